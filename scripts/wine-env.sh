@@ -1,0 +1,24 @@
+# Sourced: sets up the Wine environment for a Windows build tree given as $1.
+# The prefix lives inside the build tree; windows use the null driver; fonts come from fonts-wine.
+ascentra_wine_build=$(cd "$1" && pwd)
+export WINEPREFIX="$ascentra_wine_build/wineprefix"
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
+export TMPDIR="$ascentra_wine_build/tmp"
+mkdir -p "$TMPDIR"
+
+ascentra_wine_prepare() {
+  [ -f "$WINEPREFIX/.ascentra-ready" ] && return 0
+  (
+    flock 9
+    [ -f "$WINEPREFIX/.ascentra-ready" ] && exit 0
+    wineboot -i >/dev/null 2>&1 || wine wineboot -i >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+    fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    mkdir -p "$fonts"
+    dpkg -L fonts-wine 2>/dev/null | grep -i '\.ttf$' | while read -r f; do cp -f "$f" "$fonts/"; done
+    wineserver -w
+    touch "$WINEPREFIX/.ascentra-ready"
+  ) 9>"$ascentra_wine_build/.wineprefix.lock"
+}

@@ -1,0 +1,64 @@
+#include "params/parameter_table.h"
+
+namespace riser {
+namespace {
+
+constexpr std::array<const char*, 2> kTimingOptions{"TEMPO SYNC", "SECONDS"};
+constexpr std::array<const char*, 8> kDurationOptions{"1/4 BAR", "1/2 BAR", "1 BAR",   "2 BARS",
+                                                      "4 BARS",  "8 BARS",  "16 BARS", "32 BARS"};
+constexpr std::array<const char*, 2> kMidiModeOptions{"ONE SHOT", "NOTE GATE"};
+constexpr std::array<const char*, 2> kEndingOptions{"CUT", "TAIL"};
+constexpr std::array<const char*, 3> kNoiseTypeOptions{"WHITE", "PINK", "AIR"};
+constexpr std::array<const char*, 5> kToneTypeOptions{"SINE", "SAW", "SUPERSAW", "SQUARE", "ORGAN"};
+constexpr std::array<const char*, 6> kChordOptions{"SINGLE", "MINOR",   "MAJOR",
+                                                   "FIFTH",  "OCTAVES", "SUS 2"};
+constexpr std::array<const char*, 4> kFxTypeOptions{"SIREN", "FM LASER", "SHIMMER", "METALLIC"};
+
+constexpr std::int32_t kAuto = kFlagCanAutomate;
+constexpr std::span<const char* const> kNone{};
+
+}  // namespace
+
+const std::array<const char*, 5> kGateRateOptions{"1/4", "1/8", "1/16", "1/32", "1/64"};
+
+// clang-format off
+const std::array<ParameterSpec, kParamCount> kParameterSpecs{{
+  //  name              units  min     max     default  log    steps flags                         options
+  {"Timing",          "",    0,      1,      0,       false, 1,    kAuto,                        kTimingOptions},
+  {"Duration",        "",    0,      7,      4,       false, 7,    kAuto,                        kDurationOptions},
+  {"Free duration",   "s",   0.25,   60,     8,       true,  0,    kAuto,                        kNone},
+  {"Motion curve",    "x",   0.25,   4,      1.5,     true,  0,    kAuto,                        kNone},
+  {"Low level",       "dB",  -60,    0,      -42,     false, 0,    kAuto,                        kNone},
+  {"MIDI mode",       "",    0,      1,      0,       false, 1,    kAuto,                        kMidiModeOptions},
+  {"Ending",          "",    0,      1,      0,       false, 1,    kAuto,                        kEndingOptions},
+  {"Release",         "s",   0.02,   8,      0.6,     true,  0,    kAuto,                        kNone},
+  {"Noise type",      "",    0,      2,      0,       false, 2,    kAuto,                        kNoiseTypeOptions},
+  {"Noise level",     "%",   0,      100,    75,      false, 0,    kAuto,                        kNone},
+  {"Tone type",       "",    0,      4,      2,       false, 4,    kAuto,                        kToneTypeOptions},
+  {"Tone level",      "%",   0,      100,    30,      false, 0,    kAuto,                        kNone},
+  {"Chord",           "",    0,      5,      0,       false, 5,    kAuto,                        kChordOptions},
+  {"FX type",         "",    0,      3,      0,       false, 3,    kAuto,                        kFxTypeOptions},
+  {"FX level",        "%",   0,      100,    0,       false, 0,    kAuto,                        kNone},
+  {"Transpose",       "st",  -24,    24,     0,       false, 48,   kAuto,                        kNone},
+  {"Pitch range",     "st",  0,      48,     12,      false, 0,    kAuto,                        kNone},
+  {"Filter start",    "Hz",  30,     18000,  250,     true,  0,    kAuto,                        kNone},
+  {"Filter end",      "Hz",  30,     18000,  16000,   true,  0,    kAuto,                        kNone},
+  {"Resonance",       "%",   0,      90,     15,      false, 0,    kAuto,                        kNone},
+  {"Gate depth",      "%",   0,      100,    0,       false, 0,    kAuto,                        kNone},
+  {"Gate start",      "",    0,      4,      0,       false, 4,    kAuto,                        kGateRateOptions},
+  {"Gate end",        "",    0,      4,      3,       false, 4,    kAuto,                        kGateRateOptions},
+  {"Drive",           "dB",  0,      24,     0,       false, 0,    kAuto,                        kNone},
+  {"Stereo width",    "%",   0,      150,    100,     false, 0,    kAuto,                        kNone},
+  {"Echo mix",        "%",   0,      70,     12,      false, 0,    kAuto,                        kNone},
+  {"Reverb mix",      "%",   0,      70,     18,      false, 0,    kAuto,                        kNone},
+  {"Output",          "dB",  -36,    0,      -9,      false, 0,    kAuto,                        kNone},
+  {"Fallback tempo",  "BPM", 40,     240,    138,     false, 0,    kAuto,                        kNone},
+  {"Trigger",         "",    0,      1,      0,       false, 1,    kAuto,                        kNone},
+  {"Stop all",        "",    0,      1,      0,       false, 1,    kFlagHidden,                  kNone},
+  {"Bypass",          "",    0,      1,      0,       false, 1,    kFlagCanAutomate | kFlagBypass, kNone},
+  {"Phrase position", "%",   0,      100,    0,       false, 0,    kFlagReadOnly,                kNone},
+  {"Direction",       "",    0,      1,      0,       false, 1,    kAuto,                        kNone},
+}};
+// clang-format on
+
+}  // namespace riser
