@@ -7,7 +7,13 @@
 
 namespace riser {
 
-double roundHalfAway(double v) { return std::round(v); }
+// Not std::round: MinGW's version rounds 0.49999999999999994 (the double just below 0.5) to 1.
+// The fraction v - trunc(v) is exact, so this compares the true distance to the half.
+double roundHalfAway(double v) {
+  if (!std::isfinite(v)) return v;
+  const double whole = std::trunc(v);
+  return std::fabs(v - whole) >= 0.5 ? whole + std::copysign(1.0, v) : whole;
+}
 
 double sanitizeNormalized(double n) {
   if (!std::isfinite(n) || n < 0.0) return 0.0;
