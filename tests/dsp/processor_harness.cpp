@@ -1,0 +1,101 @@
+#include "processor_harness.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "params/value_mapping.h"
+#include "public.sdk/source/common/memorystream.h"
+
+namespace riser::test {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+std::array<double, kParamCount> normalizedSettings(std::initializer_list<PlainSetting> settings) {
+  std::array<double, kParamCount> values{};
+  for (std::uint32_t id = 0; id < values.size(); ++id) values[id] = defaultNormalized(id);
+  for (const PlainSetting& s : settings) values[static_cast<std::size_t>(s.id)] = plainToNormalized(s.id, s.plain);
+  return values;
+}
+
+namespace {
+
+void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> stateBytes(const std::array<double, kParamCount>& values) {
+  std::vector<std::uint8_t> out;
+  putU32(out, 0x564B5332u);
+  putU32(out, 1);
+  putU32(out, static_cast<std::uint32_t>(values.size()));
+  for (double v : values) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  }
+  return out;
+}
+
+tresult loadState(Processor& processor, const std::vector<std::uint8_t>& bytes) {
+  IPtr<MemoryStream> stream = owned(new MemoryStream());
+  int32 written = 0;
+  if (!bytes.empty()) {
+    stream->write(const_cast<std::uint8_t*>(bytes.data()), static_cast<int32>(bytes.size()), &written);
+  }
+  stream->seek(0, IBStream::kIBSeekSet, nullptr);
+  return processor.setState(stream);
+}
+
+std::vector<std::uint8_t> savedState(Processor& processor) {
+  IPtr<MemoryStream> stream = owned(new MemoryStream());
+  if (processor.getState(stream) != kResultOk) return {};
+  const auto* data = reinterpret_cast<const std::uint8_t*>(stream->getData());
+  return std::vector<std::uint8_t>(data, data + stream->getSize());
+}
+
+ProcessorHarness::ProcessorHarness(std::initializer_list<PlainSetting> settings, double sampleRate,
+                                   int32 symbolicSampleSize)
+    : instance(owned(new Processor())), rate(sampleRate) {
+  instance->initialize(nullptr);
+  if (settings.size() > 0) loadState(*instance, stateBytes(normalizedSettings(settings)));
+  ProcessSetup setup{kRealtime, symbolicSampleSize, 4096, sampleRate};
+  instance->setupProcessing(setup);
+  instance->setActive(true);
+  instance->setProcessing(true);
+}
+
+tresult ProcessorHarness::process(ProcessBlock& block) { return instance->process(block.data()); }
+
+void ProcessorHarness::advance(ProcessBlock& block, std::int64_t frames) {
+  block.clearChanges();
+  const std::int32_t chunk = std::max<std::int32_t>(block.capacity(), 1);
+  while (frames > 0) {
+    const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(frames, chunk));
+    block.setNumSamples(n);
+    block.outputChanges.clear();
+    process(block);
+    frames -= n;
+  }
+  block.setNumSamples(chunk);
+}
+
+void ProcessorHarness::setPlain(ProcessBlock& block, ParamId id, double plain, std::int32_t frames) {
+  block.clearChanges();
+  block.inputChanges.addQueue(static_cast<ParamID>(id))->add(0, plainToNormalized(id, plain));
+  block.setNumSamples(frames);
+  process(block);
+}
+
+void ProcessorHarness::trigger(ProcessBlock& block, std::int32_t frames) {
+  triggerValue = triggerValue == 0.0 ? 1.0 : 0.0;
+  block.clearChanges();
+  block.inputChanges.addQueue(kTrigger)->add(0, triggerValue);
+  block.setNumSamples(frames);
+  process(block);
+}
+
+}  // namespace riser::test
+

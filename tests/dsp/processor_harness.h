@@ -1,0 +1,82 @@
+#pragma once
+// A processor set up the way a host sets it up (initialize, state, setupProcessing, setActive,
+// setProcessing), plus helpers to drive it through a ProcessBlock frame by frame.
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dsp/processor.h"
+#include "support/process_block.h"
+
+namespace riser::test {
+
+/// Test-name suffix for suites run with kSample32 and kSample64.
+inline const char* sampleSizeName(const ::testing::TestParamInfo<std::int32_t>& param) {
+  return param.param == Steinberg::Vst::kSample32 ? "Float" : "Double";
+}
+
+/// A parameter given as a plain value.
+struct PlainSetting {
+  ParamId id;
+  double plain;
+};
+
+/// The 34 defaults with the given plain values mapped in.
+std::array<double, kParamCount> normalizedSettings(std::initializer_list<PlainSetting> settings);
+
+/// The component state stream bytes for 34 normalized values, encoded here byte by byte.
+std::vector<std::uint8_t> stateBytes(const std::array<double, kParamCount>& values);
+
+/// Loads bytes into the processor's setState; returns its result.
+Steinberg::tresult loadState(Processor& processor, const std::vector<std::uint8_t>& bytes);
+
+/// The bytes the processor's getState writes (empty on failure).
+std::vector<std::uint8_t> savedState(Processor& processor);
+
+class ProcessorHarness {
+ public:
+  /// A processor at `sampleRate` whose parameters start with `settings` (no glide).
+  explicit ProcessorHarness(std::initializer_list<PlainSetting> settings = {}, double sampleRate = 48000.0,
+                            std::int32_t symbolicSampleSize = Steinberg::Vst::kSample32);
+
+  Processor& processor() { return *instance; }
+  const EngineState& engine() const { return instance->engine(); }
+  double sampleRate() const { return rate; }
+
+  /// One process call with the block as it is.
+  Steinberg::tresult process(ProcessBlock& block);
+  /// Renders `frames` frames in calls of the block's maximum size, with no changes or events.
+  void advance(ProcessBlock& block, std::int64_t frames);
+  /// Renders single frames until `done(engine)` holds after a frame; returns the frames rendered
+  /// (or -1 after `limit` frames).
+  template <typename Done>
+  std::int64_t framesUntil(ProcessBlock& block, Done&& done, std::int64_t limit);
+
+  /// Sets one parameter at offset 0 of a block of `frames` frames (plain value).
+  void setPlain(ProcessBlock& block, ParamId id, double plain, std::int32_t frames);
+  /// Flips kTrigger at offset 0 of a block of `frames` frames.
+  void trigger(ProcessBlock& block, std::int32_t frames);
+
+ private:
+  Steinberg::IPtr<Processor> instance;
+  double rate;
+  double triggerValue = 0.0;
+};
+
+template <typename Done>
+std::int64_t ProcessorHarness::framesUntil(ProcessBlock& block, Done&& done, std::int64_t limit) {
+  block.clearChanges();
+  block.setNumSamples(1);
+  for (std::int64_t n = 1; n <= limit; ++n) {
+    block.outputChanges.clear();
+    process(block);
+    if (done(engine())) return n;
+  }
+  return -1;
+}
+
+}  // namespace riser::test

@@ -1,0 +1,230 @@
+// Set-up, buses, sample sizes and the interfaces the host asks the processor for.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "dsp/processor.h"
+#include "entry/class_ids.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "processor_harness.h"
+
+namespace riser::test {
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+std::u16string toU16(const String128 text) {
+  std::u16string out;
+  for (int i = 0; i < 128 && text[i] != 0; ++i) out.push_back(static_cast<char16_t>(text[i]));
+  return out;
+}
+
+ProcessSetup setupAt(double rate, int32 sampleSize = kSample32) { return {kRealtime, sampleSize, 512, rate}; }
+
+TEST(ProcessorSetup, SizesEchoLinesFromTheSampleRate) {
+  struct Case {
+    double rate;
+    std::size_t echo;
+  };
+  // 2.05 x rate truncated; 48000 gives 98399 because the product falls just below 98400.
+  for (const Case& c : {Case{8000.0, 16400}, Case{48000.0, 98399}, Case{384000.0, 787199}}) {
+    SCOPED_TRACE(c.rate);
+    IPtr<Processor> p = owned(new Processor());
+    ProcessSetup setup = setupAt(c.rate);
+    EXPECT_EQ(p->setupProcessing(setup), kResultOk);
+    EXPECT_EQ(p->engine().echoLeft.size(), c.echo);
+    EXPECT_EQ(p->engine().echoRight.size(), c.echo);
+  }
+}
+
+TEST(ProcessorSetup, SizesCombLinesAt48k) {
+  IPtr<Processor> p = owned(new Processor());
+  ProcessSetup setup = setupAt(48000.0);
+  ASSERT_EQ(p->setupProcessing(setup), kResultOk);
+  const std::size_t expected[8] = {1426, 1781, 1973, 2098, 1474, 1839, 2050, 2165};
+  for (std::size_t k = 0; k < 8; ++k) {
+    EXPECT_EQ(p->engine().combs[k].buffer.size(), expected[k]) << "comb " << k;
+    EXPECT_EQ(p->engine().combs[k].position, 0u);
+  }
+}
+
+TEST(ProcessorSetup, RejectsRatesOutsideTheRangeAndChangesNothing) {
+  IPtr<Processor> p = owned(new Processor());
+  ProcessSetup good = setupAt(48000.0);
+  ASSERT_EQ(p->setupProcessing(good), kResultOk);
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double rate : {7999.0, 384000.5, 0.0, -48000.0, std::nan(""), inf, -inf}) {
+    SCOPED_TRACE(rate);
+    ProcessSetup bad = setupAt(rate);
+    EXPECT_EQ(p->setupProcessing(bad), kInvalidArgument);
+    EXPECT_EQ(p->engine().echoLeft.size(), 98399u);
+    EXPECT_EQ(p->getTailSamples(), 1152000u);
+  }
+}
+
+TEST(ProcessorSetup, RefusedSetUpLeavesARunningPhraseAlone) {
+  ProcessorHarness h;
+  ProcessBlock block(64, kSample32);
+  h.trigger(block, 64);
+  ProcessSetup badRate = setupAt(7999.0);
+  ProcessSetup badSize = setupAt(48000.0, 2);
+  EXPECT_EQ(h.processor().setupProcessing(badRate), kInvalidArgument);
+  EXPECT_EQ(h.processor().setupProcessing(badSize), kResultFalse);
+  EXPECT_TRUE(h.engine().active);
+  EXPECT_GT(h.engine().elapsed, 0.0);
+}
+
+TEST(ProcessorLifecycle, SetUpActivationAndStoppingSilenceTheEngine) {
+  struct Case {
+    const char* name;
+    tresult (*call)(Processor&);
+    bool silences;
+  };
+  const Case cases[] = {
+      {"setupProcessing", [](Processor& p) { ProcessSetup s = setupAt(44100.0); return p.setupProcessing(s); }, true},
+      {"setActive(true)", [](Processor& p) { return p.setActive(true); }, true},
+      {"setProcessing(false)", [](Processor& p) { return p.setProcessing(false); }, true},
+      {"setActive(false)", [](Processor& p) { return p.setActive(false); }, false},
+      {"setProcessing(true)", [](Processor& p) { return p.setProcessing(true); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcessorHarness h;
+    ProcessBlock block(64, kSample32);
+    h.trigger(block, 64);
+    ASSERT_TRUE(h.engine().active);
+    EXPECT_EQ(c.call(h.processor()), kResultOk);
+    EXPECT_EQ(h.engine().active, !c.silences);
+    EXPECT_EQ(h.engine().outputFade, c.silences ? 0.0 : 1.0);
+  }
+}
+
+TEST(ProcessorSetup, AcceptsThirtyTwoAndSixtyFourBitSamplesOnly) {
+  IPtr<Processor> p = owned(new Processor());
+  EXPECT_EQ(p->canProcessSampleSize(kSample32), kResultTrue);
+  EXPECT_EQ(p->canProcessSampleSize(kSample64), kResultTrue);
+  EXPECT_EQ(p->canProcessSampleSize(2), kResultFalse);
+  EXPECT_EQ(p->canProcessSampleSize(-1), kResultFalse);
+
+  ProcessSetup good = setupAt(48000.0, kSample64);
+  ASSERT_EQ(p->setupProcessing(good), kResultOk);
+  ProcessSetup bad = setupAt(8000.0, 2);
+  EXPECT_EQ(p->setupProcessing(bad), kResultFalse);
+  EXPECT_EQ(p->engine().echoLeft.size(), 98399u) << "a refused set-up must keep the old one";
+  EXPECT_EQ(p->getTailSamples(), 1152000u);
+}
+
+TEST(ProcessorSetup, TailIsTwentyFourSeconds) {
+  IPtr<Processor> p = owned(new Processor());
+  EXPECT_EQ(p->getTailSamples(), 1152000u) << "48 kHz before any set-up";
+  for (auto [rate, tail] : {std::pair{44100.0, 1058400u}, std::pair{8000.0, 192000u}, std::pair{384000.0, 9216000u}}) {
+    ProcessSetup setup = setupAt(rate);
+    ASSERT_EQ(p->setupProcessing(setup), kResultOk);
+    EXPECT_EQ(p->getTailSamples(), tail) << rate;
+  }
+}
+
+TEST(ProcessorBuses, InitializeAddsMidiInputAndStereoOutput) {
+  IPtr<Processor> p = owned(new Processor());
+  IPtr<HostApplication> host = owned(new HostApplication());
+  ASSERT_EQ(p->initialize(host.get()), kResultOk);
+
+  EXPECT_EQ(p->getBusCount(kEvent, kInput), 1);
+  EXPECT_EQ(p->getBusCount(kAudio, kOutput), 1);
+  EXPECT_EQ(p->getBusCount(kAudio, kInput), 0);
+  EXPECT_EQ(p->getBusCount(kEvent, kOutput), 0);
+
+  BusInfo midi{};
+  ASSERT_EQ(p->getBusInfo(kEvent, kInput, 0, midi), kResultTrue);
+  EXPECT_EQ(toU16(midi.name), u"MIDI In");
+  EXPECT_EQ(midi.channelCount, 1);
+  EXPECT_EQ(midi.busType, kMain);
+  EXPECT_EQ(midi.flags, static_cast<uint32>(BusInfo::kDefaultActive));
+
+  BusInfo out{};
+  ASSERT_EQ(p->getBusInfo(kAudio, kOutput, 0, out), kResultTrue);
+  EXPECT_EQ(toU16(out.name), u"Stereo Out");
+  EXPECT_EQ(out.channelCount, 2);
+  EXPECT_EQ(out.busType, kMain);
+  EXPECT_EQ(out.flags, static_cast<uint32>(BusInfo::kDefaultActive));
+
+  SpeakerArrangement arr = 0;
+  EXPECT_EQ(p->getBusArrangement(kOutput, 0, arr), kResultTrue);
+  EXPECT_EQ(arr, SpeakerArr::kStereo);
+  EXPECT_EQ(p->getBusArrangement(kOutput, 1, arr), kInvalidArgument);
+  EXPECT_EQ(p->getBusArrangement(kInput, 0, arr), kInvalidArgument);
+
+  // A second initialize fails in the base and adds no buses.
+  EXPECT_NE(p->initialize(host.get()), kResultOk);
+  EXPECT_EQ(p->getBusCount(kEvent, kInput), 1);
+  EXPECT_EQ(p->getBusCount(kAudio, kOutput), 1);
+}
+
+TEST(ProcessorBuses, AcceptsOnlyOneStereoOutputAndNeverChangesTheBuses) {
+  IPtr<Processor> p = owned(new Processor());
+  ASSERT_EQ(p->initialize(nullptr), kResultOk);
+  SpeakerArrangement stereo[2] = {SpeakerArr::kStereo, SpeakerArr::kStereo};
+  SpeakerArrangement mono[1] = {SpeakerArr::kMono};
+  SpeakerArrangement surround[1] = {SpeakerArr::k51};
+  struct Case {
+    const char* name;
+    SpeakerArrangement* ins;
+    int32 numIns;
+    SpeakerArrangement* outs;
+    int32 numOuts;
+    tresult expected;
+  };
+  const Case cases[] = {
+      {"stereo out", nullptr, 0, stereo, 1, kResultTrue},
+      {"mono out", nullptr, 0, mono, 1, kResultFalse},
+      {"5.1 out", nullptr, 0, surround, 1, kResultFalse},
+      {"stereo in and out", stereo, 1, stereo, 1, kResultFalse},
+      {"two outputs", nullptr, 0, stereo, 2, kResultFalse},
+      {"no outputs", nullptr, 0, nullptr, 0, kResultFalse},
+      {"missing output array", nullptr, 0, nullptr, 1, kResultFalse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(p->setBusArrangements(c.ins, c.numIns, c.outs, c.numOuts), c.expected);
+    SpeakerArrangement arr = 0;
+    EXPECT_EQ(p->getBusArrangement(kOutput, 0, arr), kResultTrue);
+    EXPECT_EQ(arr, SpeakerArr::kStereo);
+    EXPECT_EQ(p->getBusCount(kAudio, kOutput), 1);
+    EXPECT_EQ(p->getBusCount(kAudio, kInput), 0);
+  }
+}
+
+TEST(ProcessorInterfaces, AnswersProcessorAndContextRequirementQueries) {
+  IPtr<Processor> p = owned(new Processor());
+
+  IProcessContextRequirements* requirements = nullptr;
+  ASSERT_EQ(p->queryInterface(IProcessContextRequirements::iid, reinterpret_cast<void**>(&requirements)),
+            kResultOk);
+  ASSERT_NE(requirements, nullptr);
+  // Tempo, time signature and transport state.
+  EXPECT_EQ(requirements->getProcessContextRequirements(), 0x4C0u);
+  requirements->release();
+
+  IAudioProcessor* audio = nullptr;
+  ASSERT_EQ(p->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&audio)), kResultOk);
+  EXPECT_EQ(audio->canProcessSampleSize(kSample64), kResultTrue) << "the same object behind the interface";
+  audio->release();
+
+  IComponent* component = nullptr;
+  ASSERT_EQ(p->queryInterface(IComponent::iid, reinterpret_cast<void**>(&component)), kResultOk);
+  TUID controller{};
+  EXPECT_EQ(component->getControllerClassId(controller), kResultTrue);
+  EXPECT_TRUE(FUID::fromTUID(controller) == kControllerUID);
+  component->release();
+
+  void* none = reinterpret_cast<void*>(1);
+  EXPECT_EQ(p->queryInterface(IEditController::iid, &none), kNoInterface);
+  EXPECT_EQ(none, nullptr);
+}
+
+}  // namespace
+}  // namespace riser::test

@@ -1,0 +1,100 @@
+// process must not allocate: a long run of varied blocks, counted by the replaced operator new.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <new>
+
+#include "params/value_mapping.h"
+#include "processor_harness.h"
+#include "support/allocation_counter.h"
+
+namespace riser::test {
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+TEST(AllocationCounter, CountsAllocations) {
+  AllocationScope scope;
+  void* volatile p = ::operator new(16);
+  ::operator delete(p);
+  EXPECT_EQ(scope.count(), 1u);
+}
+
+/// Fills the block with a different mix of points, events and transport for block `n`.
+void prepareBlock(ProcessBlock& block, int n) {
+  block.clearChanges();
+  block.setNumSamples(n % 7 == 0 ? 0 : 64 + (n * 37) % 448);
+  const std::int32_t frames = std::max(block.data().numSamples, 1);
+
+  // Continuous and stepped parameters moving across the block.
+  for (ParamId id : {kNoiseLevel, kFilterEnd, kMotionCurve, kLowLevel}) {
+    FakeParamValueQueue* q = block.inputChanges.addQueue(id);
+    for (int k = 0; k < 4; ++k) q->add(frames * k / 4, ((n + k + id) % 10) / 10.0);
+  }
+  block.inputChanges.addQueue(kTiming)->add(0, (n / 3) % 2);
+  block.inputChanges.addQueue(kEnding)->add(frames / 2, (n / 5) % 2);
+  block.inputChanges.addQueue(kMidiMode)->add(0, (n / 2) % 2);
+  block.inputChanges.addQueue(kDirection)->add(frames / 3, (n / 4) % 2);
+  block.inputChanges.addQueue(kFreeDuration)->add(0, 0.05 * (n % 4));
+  if (n % 3 == 0) block.inputChanges.addQueue(kTrigger)->add(frames / 5, n % 2);
+  if (n % 11 == 0) block.inputChanges.addQueue(kStopAll)->add(frames - 1, 1.0);
+  if (n % 13 == 0) block.inputChanges.addQueue(kPhrasePosition)->add(0, 0.3);
+  if (n % 17 == 0) block.inputChanges.addQueue(200)->add(0, 0.3);
+
+  block.events.add(FakeEventList::noteOn(frames / 4, static_cast<std::int16_t>(40 + n % 40), 0.8f, n % 5));
+  block.events.add(FakeEventList::noteOff(frames / 2, static_cast<std::int16_t>(40 + n % 40), n % 5));
+  if (n % 4 == 0) block.events.add(FakeEventList::noteOn(frames - 1, 64, 0.0f));
+
+  // Transport and tempo come and go.
+  block.setContextPresent(n % 9 != 0);
+  block.context.state = 0;
+  if (n % 5 != 0) block.setTempo(60.0 + (n % 8) * 20.0);
+  if (n % 6 != 0) block.setTimeSignature(3 + n % 5, n % 2 == 0 ? 4 : 8);
+  block.setPlaying((n / 8) % 2 == 0);
+}
+
+class RealTime : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(RealTime, ProcessAllocatesNothingAcrossVariedBlocks) {
+  ProcessorHarness h({}, 48000.0, GetParam());
+  ProcessBlock block(512, GetParam());
+  std::size_t allocations = 0;
+  int phrases = 0;
+  int loads = 0;
+  for (int n = 0; n < 600; ++n) {
+    prepareBlock(block, n);
+    if (n % 50 == 25) {
+      // A state load from the main thread between blocks; the next block takes it.
+      std::array<double, kParamCount> values = normalizedSettings({{kTiming, 1}, {kFreeDuration, 0.3}});
+      values[kNoiseLevel] = (n % 10) / 10.0;
+      ASSERT_EQ(loadState(h.processor(), stateBytes(values)), kResultOk);
+      ++loads;
+    }
+    AllocationScope scope;
+    h.process(block);
+    allocations += scope.count();
+    if (h.engine().active) ++phrases;
+  }
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_GT(phrases, 50) << "the run should spend time inside phrases";
+  EXPECT_EQ(loads, 12);
+}
+
+TEST_P(RealTime, PhraseStartsWithDelayLinesAllocateNothing) {
+  // At the highest rate the phrase start clears the longest delay lines.
+  ProcessorHarness h({}, 384000.0, GetParam());
+  ProcessBlock block(512, GetParam());
+  ASSERT_FALSE(h.engine().echoLeft.empty());
+  AllocationScope scope;
+  for (int n = 0; n < 8; ++n) h.trigger(block, 512);
+  EXPECT_EQ(scope.count(), 0u);
+  EXPECT_TRUE(h.engine().active);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleSizes, RealTime, ::testing::Values(kSample32, kSample64),
+                         sampleSizeName);
+
+}  // namespace
+}  // namespace riser::test
