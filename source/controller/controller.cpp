@@ -1,0 +1,88 @@
+#include "controller/controller.h"
+
+#include <array>
+
+#include "controller/controller_state.h"
+#include "controller/midi_mapping.h"
+#include "controller/parameter_registration.h"
+#include "params/component_state.h"
+#include "params/text_conversion.h"
+#include "params/value_mapping.h"
+#include "params/value_text.h"
+
+namespace riser {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+tresult PLUGIN_API Controller::initialize(FUnknown* context) {
+  const tresult result = EditControllerEx1::initialize(context);
+  if (result != kResultOk) return result;
+
+  String128 unitName;
+  widenToHostText("Velkor Ascentra 1.1", unitName);
+  addUnit(new Unit(unitName, kRootUnit, kNoParentUnitId, kNoProgramListId));
+  registerParameters(parameters);
+  return kResultOk;
+}
+
+tresult PLUGIN_API Controller::setComponentState(IBStream* state) {
+  if (state == nullptr) return kResultFalse;
+  std::array<double, kParamCount> values{};
+  if (!readComponentState(state, values)) return kResultFalse;
+  for (std::uint32_t id = 0; id < kParamCount; ++id) setParamNormalized(id, values[id]);
+  resetCurrentPreset();
+  return kResultOk;
+}
+
+tresult PLUGIN_API Controller::setState(IBStream* state) { return readControllerState(state, currentPreset_); }
+
+tresult PLUGIN_API Controller::getState(IBStream* state) { return writeControllerState(state, currentPreset_); }
+
+tresult PLUGIN_API Controller::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
+  if (!isParamId(id) || string == nullptr) return kResultFalse;
+  widenToHostText(formatParameterValue(id, valueNormalized), string);
+  return kResultOk;
+}
+
+tresult PLUGIN_API Controller::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
+  if (!isParamId(id) || string == nullptr) return kResultFalse;
+  const NarrowText text = narrowHostText(string);
+  const std::optional<double> value = parseParameterText(id, text.data());
+  if (!value) return kResultFalse;
+  valueNormalized = *value;
+  return kResultOk;
+}
+
+ParamValue PLUGIN_API Controller::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {
+  return normalizedToPlain(id, valueNormalized);
+}
+
+ParamValue PLUGIN_API Controller::plainParamToNormalized(ParamID id, ParamValue plainValue) {
+  return plainToNormalized(id, plainValue);
+}
+
+tresult PLUGIN_API Controller::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
+  if (paramIndex < 0 || paramIndex >= getParameterCount()) return kResultFalse;
+  return EditControllerEx1::getParameterInfo(paramIndex, info);
+}
+
+tresult PLUGIN_API Controller::getUnitInfo(int32 unitIndex, UnitInfo& info) {
+  if (unitIndex < 0 || unitIndex >= getUnitCount()) return kResultFalse;
+  return EditControllerEx1::getUnitInfo(unitIndex, info);
+}
+
+IPlugView* PLUGIN_API Controller::createView(FIDString /*name*/) {
+  // The editor is not part of this build yet: hosts fall back to their generic parameter view.
+  return nullptr;
+}
+
+tresult PLUGIN_API Controller::getMidiControllerAssignment(int32 busIndex, int16 channel,
+                                                           CtrlNumber midiControllerNumber, ParamID& id) {
+  const std::optional<ParamId> target = midiControllerTarget(busIndex, channel, midiControllerNumber);
+  if (!target) return kResultFalse;
+  id = static_cast<ParamID>(*target);
+  return kResultOk;
+}
+
+}  // namespace riser

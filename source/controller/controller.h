@@ -1,0 +1,63 @@
+#pragma once
+// The edit controller: describes the 34 parameters, formats and parses their values,
+// follows the processor's state, keeps the active user preset and maps MIDI controllers.
+
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "presets/preset_data.h"
+#include "public.sdk/source/vst/vsteditcontroller.h"
+
+namespace riser {
+
+class Controller : public Steinberg::Vst::EditControllerEx1, public Steinberg::Vst::IMidiMapping {
+ public:
+  Controller() = default;
+
+  /// Builds the root unit and registers the 34 parameters.
+  Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+  /// Takes every parameter value from the processor's state; clears the active user preset.
+  Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+  /// Restores the active user preset ("VKSD" stream); parameter values are not touched.
+  Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
+  /// Saves the active user preset ("VKSD" stream).
+  Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
+  /// The display text of a value, the same text the editor shows.
+  Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id,
+                                                      Steinberg::Vst::ParamValue valueNormalized,
+                                                      Steinberg::Vst::String128 string) override;
+  /// A typed text (a step's display text or a plain number) back to a normalized value.
+  Steinberg::tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID id, Steinberg::Vst::TChar* string,
+                                                      Steinberg::Vst::ParamValue& valueNormalized) override;
+  Steinberg::Vst::ParamValue PLUGIN_API normalizedParamToPlain(Steinberg::Vst::ParamID id,
+                                                               Steinberg::Vst::ParamValue valueNormalized) override;
+  Steinberg::Vst::ParamValue PLUGIN_API plainParamToNormalized(Steinberg::Vst::ParamID id,
+                                                               Steinberg::Vst::ParamValue plainValue) override;
+  /// The SDK looks these up with a throwing index; a host's bad index must get a result code.
+  Steinberg::tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex,
+                                                 Steinberg::Vst::ParameterInfo& info) override;
+  Steinberg::tresult PLUGIN_API getUnitInfo(Steinberg::int32 unitIndex, Steinberg::Vst::UnitInfo& info) override;
+
+  /// The editor view for "editor"; none for any other name.
+  Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+
+  /// Controllers 74, 120 and 123 on bus 0, channel 0.
+  Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                            Steinberg::Vst::CtrlNumber midiControllerNumber,
+                                                            Steinberg::Vst::ParamID& id) override;
+
+  /// The active user preset; an empty name means none is active.
+  const PresetData& currentPreset() const { return currentPreset_; }
+
+  OBJ_METHODS(Controller, EditControllerEx1)
+  DEFINE_INTERFACES
+    DEF_INTERFACE(IMidiMapping)
+  END_DEFINE_INTERFACES(EditControllerEx1)
+  REFCOUNT_METHODS(EditControllerEx1)
+
+ protected:
+  void resetCurrentPreset() { currentPreset_ = PresetData{}; }
+
+  PresetData currentPreset_;
+};
+
+}  // namespace riser

@@ -1,0 +1,17 @@
+// The exported entry points of the Linux module.
+
+#include "entry/module_entry.h"
+#include "pluginterfaces/base/ipluginbase.h"
+
+extern "C" {
+
+SMTG_EXPORT_SYMBOL bool ModuleEntry(void* sharedLibraryHandle) {
+  riser::setModuleHandle(sharedLibraryHandle);
+  return riser::moduleInit();
+}
+
+SMTG_EXPORT_SYMBOL bool ModuleExit() { return riser::moduleExit(); }
+
+SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory() { return riser::getPluginFactory(); }
+
+}  // extern "C"

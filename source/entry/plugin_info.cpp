@@ -1,0 +1,47 @@
+#include "entry/plugin_info.h"
+
+#include "controller/controller.h"
+#include "dsp/processor.h"
+#include "entry/class_ids.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+namespace riser {
+
+using namespace Steinberg;
+
+PFactoryInfo factoryInfo() {
+  return PFactoryInfo(kVendorName, kVendorUrl, kVendorEmail, PFactoryInfo::kUnicode);
+}
+
+PClassInfo2 processorClassInfo() {
+  TUID cid;
+  kProcessorUID.toTUID(cid);
+  return PClassInfo2(cid, PClassInfo::kManyInstances, kVstAudioEffectClass, kProductName,
+                     Vst::kDistributable, kProcessorSubCategories, nullptr, kProductVersion,
+                     kSdkVersionString);
+}
+
+PClassInfo2 controllerClassInfo() {
+  TUID cid;
+  kControllerUID.toTUID(cid);
+  return PClassInfo2(cid, PClassInfo::kManyInstances, kVstComponentControllerClass, kControllerName, 0,
+                     nullptr, nullptr, kProductVersion, kSdkVersionString);
+}
+
+FUnknown* createProcessorInstance(void* /*context*/) {
+  return static_cast<Vst::IAudioProcessor*>(new Processor());
+}
+
+FUnknown* createControllerInstance(void* /*context*/) {
+  return static_cast<Vst::IEditController*>(new Controller());
+}
+
+sdk::PluginFactory* createPluginFactory() {
+  auto* factory = new sdk::PluginFactory(factoryInfo());
+  factory->registerClass(processorClassInfo(), createProcessorInstance);
+  factory->registerClass(controllerClassInfo(), createControllerInstance);
+  return factory;
+}
+
+}  // namespace riser

@@ -1,0 +1,30 @@
+#pragma once
+// What the module declares: the factory information and the two class descriptions.
+
+#include "pluginterfaces/base/ipluginbase.h"
+#include "sdk/plugin_factory.h"
+
+namespace riser {
+
+inline constexpr const char* kVendorName = "Velkor Audio";
+inline constexpr const char* kVendorUrl = "https://www.velkor-audio.example";
+inline constexpr const char* kVendorEmail = "support@velkor-audio.example";
+inline constexpr const char* kProductName = "Velkor Ascentra 1.1";
+inline constexpr const char* kControllerName = "Velkor Ascentra 1.1 Controller";
+inline constexpr const char* kProductVersion = "1.1.0";
+inline constexpr const char* kSdkVersionString = "VST 3.8.1";
+inline constexpr const char* kProcessorSubCategories = "Instrument|Synth";
+
+Steinberg::PFactoryInfo factoryInfo();
+Steinberg::PClassInfo2 processorClassInfo();
+Steinberg::PClassInfo2 controllerClassInfo();
+
+/// Creates a processor; the caller owns the one reference.
+Steinberg::FUnknown* createProcessorInstance(void* context);
+/// Creates a controller; the caller owns the one reference.
+Steinberg::FUnknown* createControllerInstance(void* context);
+
+/// A new factory (reference count 1) with the processor as class 0 and the controller as class 1.
+sdk::PluginFactory* createPluginFactory();
+
+}  // namespace riser
