@@ -2,6 +2,8 @@
 // The edit controller: describes the 34 parameters, formats and parses their values,
 // follows the processor's state, keeps the active user preset and maps MIDI controllers.
 
+#include <string>
+
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "presets/preset_data.h"
@@ -47,6 +49,26 @@ class Controller : public Steinberg::Vst::EditControllerEx1, public Steinberg::V
 
   /// The active user preset; an empty name means none is active.
   const PresetData& currentPreset() const { return currentPreset_; }
+
+  // Preset operations (controller_presets.cpp). They run on the UI thread and send the sound to
+  // the host as edits; the host's answers are ignored, and without a handler nothing is sent.
+
+  /// The current normalized values of the stored parameters; defaults for the other four.
+  SoundSettings collectSoundSettings();
+  /// Sets every stored parameter as one group of host edits, then marks the project dirty.
+  /// Trigger, stop, bypass and phrase position are never touched.
+  void applySoundSettings(const SoundSettings& values);
+  /// Remembers a preset that was just saved as the active one; the sound stays as it is.
+  void setCurrentPreset(const PresetData& preset);
+  /// Makes a user preset the active one and applies its sound. False, with nothing changed,
+  /// when its name or a stored value would not pass the blob encoder.
+  bool loadPreset(const PresetData& preset);
+  /// Applies factory preset `index` (0..19) and clears the active user preset; other indices do nothing.
+  void applyFactoryPreset(int index);
+  /// The first factory preset whose sound equals the current values, or -1.
+  int findFactoryPreset();
+  /// The preset text the editor shows for the current sound.
+  std::string presetDisplayName();
 
   OBJ_METHODS(Controller, EditControllerEx1)
   DEFINE_INTERFACES

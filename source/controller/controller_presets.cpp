@@ -1,0 +1,66 @@
+// The controller's preset operations: applying a sound as host edits, collecting the current
+// sound, remembering the active user preset and naming the current sound.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "controller/controller.h"
+#include "presets/factory_bank.h"
+#include "presets/preset_blob.h"
+
+namespace riser {
+
+SoundSettings Controller::collectSoundSettings() {
+  SoundSettings values = defaultSoundSettings();
+  for (const ParamId id : kSoundParams) values[static_cast<std::size_t>(id)] = getParamNormalized(id);
+  return values;
+}
+
+void Controller::applySoundSettings(const SoundSettings& values) {
+  // One group, so that the host can undo a preset load in one step.
+  startGroupEdit();
+  for (const ParamId id : kSoundParams) {
+    const double value = values[static_cast<std::size_t>(id)];
+    beginEdit(id);
+    setParamNormalized(id, value);
+    performEdit(id, value);
+    endEdit(id);
+  }
+  finishGroupEdit();
+  setDirty(true);
+}
+
+void Controller::setCurrentPreset(const PresetData& preset) {
+  currentPreset_ = preset;
+  setDirty(true);
+}
+
+bool Controller::loadPreset(const PresetData& preset) {
+  PresetData accepted;
+  try {
+    // The encoder's rules decide what a loadable preset is; its bytes are not needed.
+    std::vector<std::uint8_t> blob;
+    std::string error;
+    if (!encodePresetBlob(preset, blob, error)) return false;
+    accepted = preset;
+  } catch (...) {
+    // Out of memory while checking or copying: nothing has changed yet.
+    return false;
+  }
+  currentPreset_ = std::move(accepted);
+  applySoundSettings(currentPreset_.values);
+  return true;
+}
+
+void Controller::applyFactoryPreset(int index) {
+  if (index < 0 || index >= static_cast<int>(kFactoryPresetCount)) return;
+  resetCurrentPreset();
+  applySoundSettings(kFactoryPresets()[static_cast<std::size_t>(index)].values);
+}
+
+int Controller::findFactoryPreset() { return findFactoryPresetIndex(collectSoundSettings()); }
+
+std::string Controller::presetDisplayName() { return presetDisplayText(currentPreset_, collectSoundSettings()); }
+
+}  // namespace riser
