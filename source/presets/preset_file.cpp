@@ -1,0 +1,177 @@
+#include "presets/preset_file.h"
+
+#include <atomic>
+#include <fstream>
+#include <type_traits>
+#include <vector>
+
+#include "presets/preset_blob.h"
+
+namespace riser {
+
+namespace {
+
+constexpr const char* kOpenMessage = "Cannot open this preset file.";
+constexpr const char* kSizeMessage = "The preset file is too large or unreadable.";
+constexpr const char* kShortReadMessage = "Cannot read the complete preset file.";
+constexpr const char* kReadUnexpectedMessage = "Cannot read this preset file.";
+constexpr const char* kNoFileNameMessage = "Choose a preset filename.";
+constexpr const char* kNoTemporaryNameMessage = "Cannot create a temporary preset file.";
+constexpr const char* kCannotCreateMessage = "Cannot save in this folder. Choose a writable location.";
+constexpr const char* kFinishMessage = "Cannot finish saving. The previous preset was preserved.";
+constexpr const char* kSaveUnexpectedMessage = "Cannot save this preset file.";
+
+// Shared by every save of every instance in the process: together with the process id it
+// makes each attempt's temporary name unique.
+std::atomic<std::uint32_t> tempSaveCounter{0};
+
+// Also used from catch blocks, so it must not throw itself.
+bool fail(std::string& error, const char* message) noexcept {
+  try {
+    error = message;
+  } catch (...) {
+    error.clear();
+  }
+  return false;
+}
+
+void closeQuietly(FileOperations& files, FileHandle handle) noexcept {
+  try {
+    files.close(handle);
+  } catch (...) {
+  }
+}
+
+// A failed removal leaves a stray temporary file, which later saves skip; the save's own
+// message is what the user needs to see.
+void removeQuietly(FileOperations& files, const std::filesystem::path& path) noexcept {
+  try {
+    files.remove(path);
+  } catch (...) {
+  }
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool hasPresetExtension(const std::filesystem::path& path) {
+  try {
+    // extension() already knows the special names: ".", "..", a leading dot, a trailing separator.
+    const std::filesystem::path::string_type extension = path.extension().native();
+    constexpr std::size_t kLength = sizeof kPresetExtension - 1;
+    if (extension.size() != kLength) return false;
+    // The wanted text is ASCII, and UTF-8 maps ASCII to itself and everything else to bytes
+    // above 0x7F, so comparing the native units gives the UTF-8 comparison's answer without a
+    // conversion that could fail on a malformed name.
+    for (std::size_t i = 0; i < kLength; ++i) {
+      const auto unit = static_cast<std::make_unsigned_t<std::filesystem::path::value_type>>(extension[i]);
+      if (unit > 0x7F) return false;
+      if (lowerAscii(static_cast<char>(unit)) != kPresetExtension[i]) return false;
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool readPresetStream(std::istream& in, PresetData& out, std::string& error) {
+  error.clear();
+  try {
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (!in || size < 0 || size > static_cast<std::streamoff>(kMaxPresetBlobSize)) return fail(error, kSizeMessage);
+
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (in) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (!in || in.gcount() != static_cast<std::streamsize>(size)) return fail(error, kShortReadMessage);
+
+    return decodePresetBlob(bytes, out, error);
+  } catch (...) {
+    return fail(error, kReadUnexpectedMessage);
+  }
+}
+
+bool readPresetFile(const std::filesystem::path& path, PresetData& out, std::string& error) {
+  error.clear();
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return fail(error, kOpenMessage);
+    return readPresetStream(in, out, error);
+  } catch (...) {
+    return fail(error, kReadUnexpectedMessage);
+  }
+}
+
+std::filesystem::path temporaryPresetPath(const std::filesystem::path& target, std::uint32_t processId,
+                                          std::uint32_t counter) {
+  std::filesystem::path temporary = target;
+  temporary += ".tmp-" + std::to_string(processId) + "-" + std::to_string(counter);
+  return temporary;
+}
+
+bool savePresetFile(const std::filesystem::path& target, const PresetData& preset, std::string& error) {
+  return savePresetFile(target, preset, error, systemFileOperations());
+}
+
+bool savePresetFile(const std::filesystem::path& target, const PresetData& preset, std::string& error,
+                    FileOperations& files) {
+  std::filesystem::path temporary;
+  FileHandle handle{};
+  bool open = false;
+  // Set only once this save has made the temporary file: a name that was taken belongs to
+  // someone else (a live save or a crashed one's leftover) and is never removed.
+  bool created = false;
+  try {
+    std::vector<std::uint8_t> blob;
+    if (!encodePresetBlob(preset, blob, error)) return false;
+
+    if (target.filename().empty()) return fail(error, kNoFileNameMessage);
+
+    const std::uint32_t processId = files.currentProcessId();
+    CreateResult result = CreateResult::kNameTaken;
+    for (int attempt = 0; attempt < kSaveAttempts && result == CreateResult::kNameTaken; ++attempt) {
+      const std::uint32_t counter = tempSaveCounter.fetch_add(1);
+      temporary = temporaryPresetPath(target, processId, counter);
+      result = files.createNew(temporary, handle);
+    }
+    if (result == CreateResult::kNameTaken) return fail(error, kNoTemporaryNameMessage);
+    if (result == CreateResult::kFailed) return fail(error, kCannotCreateMessage);
+    created = true;
+    open = true;
+
+    std::size_t written = 0;
+    const bool wrote = files.write(handle, blob, written) && written == blob.size();
+    if (!wrote) {
+      open = false;
+      files.close(handle);
+      created = false;
+      removeQuietly(files, temporary);
+      return fail(error, kFinishMessage);
+    }
+
+    const bool flushed = files.flush(handle);
+    open = false;
+    const bool closed = files.close(handle);
+    if (!flushed || !closed) {
+      created = false;
+      removeQuietly(files, temporary);
+      return fail(error, kFinishMessage);
+    }
+
+    if (!files.replace(temporary, target)) {
+      created = false;
+      removeQuietly(files, temporary);
+      return fail(error, kFinishMessage);
+    }
+    return true;
+  } catch (...) {
+    // An open handle first: Windows cannot delete a file that is still open without sharing.
+    if (open) closeQuietly(files, handle);
+    if (created) removeQuietly(files, temporary);
+    return fail(error, kSaveUnexpectedMessage);
+  }
+}
+
+}  // namespace riser

@@ -1,0 +1,39 @@
+#pragma once
+// Preset files: one preset blob per file, read with a size limit and saved atomically.
+
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <string>
+
+#include "platform/file_operations.h"
+#include "presets/preset_data.h"
+
+namespace riser {
+
+inline constexpr char kPresetExtension[] = ".ascpreset";
+
+/// Temporary names one save tries before it gives up.
+inline constexpr int kSaveAttempts = 64;
+
+/// True when the path's last component ends in ".ascpreset", ASCII letters in any case.
+bool hasPresetExtension(const std::filesystem::path& path);
+
+/// Reads and decodes one preset file. On failure `out` is untouched and `error` holds the message.
+bool readPresetFile(const std::filesystem::path& path, PresetData& out, std::string& error);
+
+/// readPresetFile's steps after the file is open, over any seekable binary stream.
+bool readPresetStream(std::istream& in, PresetData& out, std::string& error);
+
+/// The target's full path followed by ".tmp-<processId>-<counter>", beside the target.
+std::filesystem::path temporaryPresetPath(const std::filesystem::path& target, std::uint32_t processId,
+                                          std::uint32_t counter);
+
+/// Saves `preset` to `target` so that the target is either fully replaced or left as it was.
+bool savePresetFile(const std::filesystem::path& target, const PresetData& preset, std::string& error);
+
+/// The same save over the given file operations.
+bool savePresetFile(const std::filesystem::path& target, const PresetData& preset, std::string& error,
+                    FileOperations& files);
+
+}  // namespace riser
