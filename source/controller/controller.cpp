@@ -1,10 +1,13 @@
 #include "controller/controller.h"
 
 #include <array>
+#include <cstring>
 
 #include "controller/controller_state.h"
 #include "controller/midi_mapping.h"
 #include "controller/parameter_registration.h"
+#include "editor/editor.h"
+#include "editor/window_services.h"
 #include "params/component_state.h"
 #include "params/text_conversion.h"
 #include "params/value_mapping.h"
@@ -72,9 +75,10 @@ tresult PLUGIN_API Controller::getUnitInfo(int32 unitIndex, UnitInfo& info) {
   return EditControllerEx1::getUnitInfo(unitIndex, info);
 }
 
-IPlugView* PLUGIN_API Controller::createView(FIDString /*name*/) {
-  // The editor is not part of this build yet: hosts fall back to their generic parameter view.
-  return nullptr;
+IPlugView* PLUGIN_API Controller::createView(FIDString name) {
+  if (name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
+  // The host owns the one reference the new view starts with.
+  return new Editor(this, systemWindowServices());
 }
 
 tresult PLUGIN_API Controller::getMidiControllerAssignment(int32 busIndex, int16 channel,

@@ -1,0 +1,138 @@
+#include "editor/editor.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "controller/controller.h"
+#include "editor/view_size.h"
+
+namespace riser {
+
+using namespace Steinberg;
+
+Editor::Editor(Controller* controller, WindowServices& services)
+    : EditorView(controller, nullptr),
+      services_(services),
+      controller_(controller),
+      controls_(kEditorControls.begin(), kEditorControls.end()) {
+  setRect(ViewRect(0, 0, kDesignWidth, kDesignHeight));
+  // Without a token the editor still works; its paints just draw nothing.
+  gdiplusToken_ = services_.startGraphics();
+}
+
+Editor::~Editor() {
+  closeWindow();
+  if (gdiplusToken_ != 0) services_.shutdownGraphics(gdiplusToken_);
+}
+
+tresult PLUGIN_API Editor::isPlatformTypeSupported(FIDString type) {
+  const char* supported = services_.platformType();
+  if (type == nullptr || supported == nullptr) return kResultFalse;
+  return std::strcmp(type, supported) == 0 ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API Editor::attached(void* parent, FIDString type) {
+  if (parent == nullptr || isPlatformTypeSupported(type) != kResultTrue) return kResultFalse;
+  // A second attach without removed would orphan the first window, whose timer would then
+  // tick into a destroyed editor.
+  if (window_ != nullptr) return kResultFalse;
+
+  window_ = services_.createWindow(parent, rect.getWidth(), rect.getHeight(), *this);
+  if (window_ == nullptr) return kResultFalse;
+  services_.startTimer(window_, kEditorTimerId, kEditorTimerIntervalMs);
+  // No normalized value is -1, so the first tick always repaints.
+  valueCache_.fill(-1.0);
+  return EditorView::attached(parent, type);
+}
+
+tresult PLUGIN_API Editor::removed() {
+  closeWindow();
+  return EditorView::removed();
+}
+
+tresult PLUGIN_API Editor::onSize(ViewRect* newSize) {
+  if (newSize == nullptr) return kInvalidArgument;
+  rect = *newSize;
+  if (window_ != nullptr) {
+    services_.setWindowSize(window_, newSize->getWidth(), newSize->getHeight());
+    services_.invalidate(window_);
+  }
+  return kResultOk;
+}
+
+tresult PLUGIN_API Editor::setContentScaleFactor(ScaleFactor factor) {
+  const std::optional<ScaledViewSize> size = scaledViewSize(factor);
+  if (!size) return kInvalidArgument;
+  contentScale_ = size->scale;
+  ViewRect scaled(0, 0, size->width, size->height);
+  if (plugFrame != nullptr) {
+    // The host answers with onSize, which stores the rectangle.
+    plugFrame->resizeView(this, &scaled);
+  } else {
+    rect = scaled;
+  }
+  return kResultOk;
+}
+
+void Editor::onPaint(Canvas& canvas, int width, int height) {
+  paintEditor(canvas, paintState(), *controller_, width, height);
+}
+
+void Editor::onTimer() { refreshFromController(); }
+
+void Editor::refreshFromController() {
+  bool valueChanged = false;
+  for (std::uint32_t id = 0; id < static_cast<std::uint32_t>(kParamCount); ++id) {
+    const double v = controller_->getParamNormalized(id);
+    double& cached = valueCache_[id];
+    if (v != cached || std::isnan(v) || std::isnan(cached)) {
+      cached = v;
+      valueChanged = true;
+    }
+  }
+  std::string text = controller_->presetDisplayName();
+  if (text != presetText_) {
+    presetText_ = std::move(text);
+    invalidate();
+  } else if (valueChanged) {
+    invalidate();
+  }
+}
+
+void Editor::startDrag(int row, int clientY) {
+  if (row < 0 || static_cast<std::size_t>(row) >= controls_.size()) return;
+  const auto id = static_cast<Vst::ParamID>(controls_[static_cast<std::size_t>(row)].paramId);
+  dragStartY_ = clientY;
+  dragIndex_ = row;
+  dragStartValue_ = controller_->getParamNormalized(id);
+  controller_->beginEdit(id);
+  if (window_ != nullptr) services_.captureMouse(window_);
+}
+
+bool Editor::finishDrag() {
+  if (dragIndex_ < 0) return false;
+  const auto id = static_cast<Vst::ParamID>(controls_[static_cast<std::size_t>(dragIndex_)].paramId);
+  // Cleared first, so that a capture change caused by what follows sends no second endEdit.
+  dragIndex_ = -1;
+  controller_->endEdit(id);
+  return true;
+}
+
+EditorPaintState Editor::paintState() const {
+  return EditorPaintState{controls_, currentPage_, hoverIndex_, hoveredButton_, palette_};
+}
+
+void Editor::invalidate() {
+  if (window_ != nullptr) services_.invalidate(window_);
+}
+
+void Editor::closeWindow() {
+  if (window_ == nullptr) return;
+  finishDrag();
+  services_.stopTimer(window_, kEditorTimerId);
+  services_.destroyWindow(window_);
+  window_ = nullptr;
+}
+
+}  // namespace riser

@@ -1,0 +1,110 @@
+#pragma once
+// The plug-in's own view: one window drawn by the editor itself on a fixed design canvas,
+// scaled to the host's content scale. It reads everything it shows from the controller and
+// sends every change to it as a host edit. Window-system calls go through WindowServices.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/editor_layout.h"
+#include "editor/paint_editor.h"
+#include "editor/palette.h"
+#include "editor/window_services.h"
+#include "params/param_ids.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "public.sdk/source/vst/vsteditcontroller.h"
+
+namespace riser {
+
+class Controller;
+
+/// The refresh timer: about 20 ticks a second.
+inline constexpr int kEditorTimerId = 1;
+inline constexpr int kEditorTimerIntervalMs = 50;
+
+class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewContentScaleSupport, public WindowEvents {
+ public:
+  /// A detached editor of the design size for `controller`, which it keeps a reference to.
+  Editor(Controller* controller, WindowServices& services);
+  /// Closes a window that the host left open, then stops the drawing library.
+  ~Editor() override;
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  /// True only for the window system's own view type ("HWND" on Windows).
+  Steinberg::tresult PLUGIN_API isPlatformTypeSupported(Steinberg::FIDString type) override;
+  /// Creates the child window in `parent` and starts the refresh timer.
+  Steinberg::tresult PLUGIN_API attached(void* parent, Steinberg::FIDString type) override;
+  /// Ends a knob drag, stops the timer and destroys the window.
+  Steinberg::tresult PLUGIN_API removed() override;
+  /// Takes the host's new size and resizes the window to it.
+  Steinberg::tresult PLUGIN_API onSize(Steinberg::ViewRect* newSize) override;
+  /// Scales the view: asks the host's frame for the scaled size, or takes it at once without one.
+  Steinberg::tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) override;
+
+  void onPaint(Canvas& canvas, int width, int height) override;
+  void onTimer() override;
+
+  /// Polls the 34 values and the preset text; repaints when either differs from the last poll.
+  void refreshFromController();
+
+  /// Starts a knob drag on `row` pressed at client y `clientY`: remembers where it began,
+  /// opens the parameter's edit and captures the mouse. The value does not change yet.
+  void startDrag(int row, int clientY);
+  /// Ends a drag in progress with its one endEdit; false when no drag was in progress.
+  /// Releases no capture: callers that hold it release it themselves afterwards.
+  bool finishDrag();
+
+  /// What a paint needs of this editor's state.
+  EditorPaintState paintState() const;
+
+  Controller* controller() const { return controller_; }
+  NativeWindow window() const { return window_; }
+  std::uintptr_t gdiplusToken() const { return gdiplusToken_; }
+  double contentScale() const { return contentScale_; }
+  const std::vector<ControlSpec>& controls() const { return controls_; }
+  const std::array<double, kParamCount>& valueCache() const { return valueCache_; }
+  int dragIndex() const { return dragIndex_; }
+  int hoverIndex() const { return hoverIndex_; }
+  int dragStartY() const { return dragStartY_; }
+  int currentPage() const { return currentPage_; }
+  int hoveredButton() const { return hoveredButton_; }
+  double dragStartValue() const { return dragStartValue_; }
+  const std::string& presetText() const { return presetText_; }
+  const EditorPalette& palette() const { return palette_; }
+
+  // clang-format off
+  OBJ_METHODS(Editor, CPluginView)
+  DEFINE_INTERFACES
+    DEF_INTERFACE(Steinberg::IPlugViewContentScaleSupport)
+    DEF_INTERFACE(Steinberg::IPlugView)
+  END_DEFINE_INTERFACES(FObject)
+  REFCOUNT_METHODS(CPluginView)
+  // clang-format on
+
+ private:
+  /// Repaints the whole window, when there is one.
+  void invalidate();
+  /// The teardown shared by removed and the destructor: drag, timer, window.
+  void closeWindow();
+
+  WindowServices& services_;
+  Controller* controller_;
+  NativeWindow window_ = nullptr;
+  std::uintptr_t gdiplusToken_ = 0;
+  double contentScale_ = 1.0;
+  std::vector<ControlSpec> controls_;
+  std::array<double, kParamCount> valueCache_{};
+  std::int32_t dragIndex_ = -1;
+  std::int32_t hoverIndex_ = -1;
+  std::int32_t dragStartY_ = 0;
+  std::int32_t currentPage_ = 0;
+  std::int32_t hoveredButton_ = 0;
+  double dragStartValue_ = 0.0;
+  std::string presetText_;
+  const EditorPalette palette_ = kEditorPalette;
+};
+
+}  // namespace riser

@@ -1,0 +1,33 @@
+#pragma once
+// Draws the whole editor: header, preset bar, the upper sections with the motion graph, the page
+// tabs, the page shown, its controls and the footer.
+
+#include <span>
+#include <string_view>
+
+#include "editor/canvas.h"
+#include "editor/editor_layout.h"
+#include "editor/palette.h"
+
+namespace riser {
+
+class Controller;
+
+/// The editor state a paint depends on; everything else is read from the controller.
+struct EditorPaintState {
+  std::span<const ControlSpec> controls;
+  int currentPage = 0;
+  int hoverIndex = -1;    // row of `controls` under the pointer, -1 none
+  int hoveredButton = 0;  // 0 none, 1 SAVE AS..., 2 LOAD..., 3 FOLDER
+  EditorPalette palette = kEditorPalette;
+};
+
+/// Draws the design canvas stretched to width x height pixels of the canvas, reading the values
+/// and the preset text from the controller.
+void paintEditor(Canvas& canvas, const EditorPaintState& state, Controller& controller, int width, int height);
+
+/// A panel with a title strip: the fill, an accent bar down the left edge, the title and the number.
+void drawSectionPanel(Canvas& canvas, const EditorPalette& palette, const Rect& box, std::string_view title,
+                      std::string_view number, Argb accent);
+
+}  // namespace riser

@@ -1,0 +1,124 @@
+#pragma once
+// Everything the editor asks of the window system, behind one seam: its child window, the
+// refresh timer, repaints, mouse capture and leave tracking, the Shift key, popup menus, file
+// dialogs, warning boxes and opening a folder in the file manager. The window system in turn
+// delivers paints, timer ticks and mouse events to a WindowEvents receiver.
+//
+// Every call takes the window it concerns, so one implementation serves any number of editors.
+// Texts are UTF-8; an implementation converts them at the window-system boundary.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/canvas.h"
+#include "platform/message_box.h"
+#include "platform/native_window.h"
+
+namespace riser {
+
+/// What a window delivers to its editor. Positions are in client pixels unless said otherwise.
+class WindowEvents {
+ public:
+  virtual ~WindowEvents() = default;
+
+  /// Draw the whole client area, width x height pixels, onto the canvas.
+  virtual void onPaint(Canvas& canvas, int width, int height) = 0;
+  /// A tick of the refresh timer.
+  virtual void onTimer() = 0;
+
+  // Mouse input. A receiver without mouse handling ignores it.
+  virtual void onMouseMove(int /*x*/, int /*y*/) {}
+  virtual void onLeftButtonDown(int /*x*/, int /*y*/) {}
+  virtual void onLeftButtonUp(int /*x*/, int /*y*/) {}
+  /// The second press of a double click, delivered instead of a second button-down.
+  virtual void onLeftButtonDoubleClick(int /*x*/, int /*y*/) {}
+  /// A wheel turn: the pointer in screen pixels, the signed delta (120 a notch) and whether
+  /// the wheel message's key flags hold Shift.
+  virtual void onMouseWheel(int /*screenX*/, int /*screenY*/, int /*delta*/, bool /*shiftFlag*/) {}
+  /// The mouse capture was taken away (by another window, or by the window's destruction).
+  virtual void onCaptureChanged() {}
+  /// The pointer left the window after trackMouseLeave asked to hear of it.
+  virtual void onMouseLeave() {}
+};
+
+/// One entry of a popup menu.
+struct MenuItem {
+  enum class Kind { command, separator, submenu };
+
+  Kind kind = Kind::command;
+  std::string text;  // UTF-8, shown as it is (an implementation doubles nothing)
+  int command = 0;   // returned when chosen; 0 for separators and submenus
+  bool checked = false;
+  bool grayed = false;
+  std::vector<MenuItem> submenu;  // the entries of a submenu
+};
+
+struct PopupMenu {
+  std::vector<MenuItem> items;
+};
+
+struct FileDialogRequest {
+  bool forSaving = false;
+  std::string title;              // UTF-8
+  std::string filterDescription;  // e.g. "Presets (*.ext)"
+  std::string filterPattern;      // e.g. "*.ext"
+  std::string defaultExtension;   // without the dot; appended to a typed name without extension
+  std::filesystem::path initialFolder;
+  std::filesystem::path initialName;  // may be empty
+};
+
+enum class FileDialogOutcome { chosen, cancelled, failed };
+
+struct FileDialogResult {
+  FileDialogOutcome outcome = FileDialogOutcome::cancelled;
+  std::filesystem::path path;  // the chosen file when chosen
+};
+
+class WindowServices : public MessageBoxes {
+ public:
+  /// The platform view type whose parents this window system can hold ("HWND"), or null when
+  /// it can hold none.
+  virtual const char* platformType() const = 0;
+
+  /// Starts the drawing library for one editor; 0 when it did not start. Painting still
+  /// works without it, it just draws nothing.
+  virtual std::uintptr_t startGraphics() = 0;
+  virtual void shutdownGraphics(std::uintptr_t token) = 0;
+
+  /// Creates the editor's visible child window of width x height pixels in `parent`, sending
+  /// its messages to `events`. Null when it cannot be created.
+  virtual NativeWindow createWindow(NativeWindow parent, int width, int height, WindowEvents& events) = 0;
+  virtual void destroyWindow(NativeWindow window) = 0;
+  /// Resizes the window, keeping its position and stacking order.
+  virtual void setWindowSize(NativeWindow window, int width, int height) = 0;
+  /// Asks for a repaint of the whole window, without erasing.
+  virtual void invalidate(NativeWindow window) = 0;
+
+  virtual void startTimer(NativeWindow window, int timerId, int intervalMs) = 0;
+  virtual void stopTimer(NativeWindow window, int timerId) = 0;
+
+  virtual void captureMouse(NativeWindow window) = 0;
+  virtual void releaseMouse() = 0;
+  /// Asks for one onMouseLeave when the pointer next leaves the window.
+  virtual void trackMouseLeave(NativeWindow window) = 0;
+  /// Whether the Shift key is down now.
+  virtual bool isShiftDown() = 0;
+  /// Screen pixels to the window's client pixels.
+  virtual Point screenToClient(NativeWindow window, Point screen) = 0;
+
+  /// Shows the menu modally with its top-left corner at a client point of the window; the chosen
+  /// command, or 0 when the menu was dismissed.
+  virtual int showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) = 0;
+  /// A modal open or save dialog owned by the window.
+  virtual FileDialogResult showFileDialog(NativeWindow window, const FileDialogRequest& request) = 0;
+  /// Opens the folder in the system's file manager; false when that could not be started.
+  virtual bool openFolder(NativeWindow window, const std::filesystem::path& folder) = 0;
+  // Warning boxes: MessageBoxes::showWarning (owner, caption, message).
+};
+
+/// The window system of this build.
+WindowServices& systemWindowServices();
+
+}  // namespace riser

@@ -1,0 +1,149 @@
+// The cairo canvas: what lands on which pixels, the arc's direction, text trimming, robustness
+// against input that would stop cairo for good, PNG output, and a whole editor paint.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "editor/paint_editor.h"
+#include "editor_test_support.h"
+#include "platform/canvas_cairo.h"
+
+namespace riser::test {
+namespace {
+
+constexpr Argb kRed = 0xFFFF0000;
+constexpr Argb kBlue = 0xFF0000FF;
+constexpr Argb kWhite = 0xFFFFFFFF;
+constexpr Argb kBlack = 0xFF000000;
+
+/// Whether any pixel in the half-open pixel box differs from `colour`.
+bool anyPixelDiffers(const CairoCanvas& canvas, int x0, int y0, int x1, int y1, Argb colour) {
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (canvas.pixel(x, y) != colour) return true;
+    }
+  }
+  return false;
+}
+
+TEST(CairoCanvas, FillsInWorldUnitsAfterTheScale) {
+  CairoCanvas canvas(40, 40);
+  canvas.clear(kWhite);
+  canvas.scaleWorld(2.0f, 2.0f);
+  canvas.fillRect({5, 5, 5, 5}, kRed);  // pixels 10..19
+  EXPECT_EQ(canvas.pixel(10, 10), kRed);
+  EXPECT_EQ(canvas.pixel(19, 19), kRed);
+  EXPECT_EQ(canvas.pixel(9, 9), kWhite);
+  EXPECT_EQ(canvas.pixel(20, 20), kWhite);
+  // Clearing ignores the transform and replaces every pixel, transparency included.
+  canvas.clear(0x80FFFFFF);
+  EXPECT_EQ(canvas.pixel(0, 0) >> 24, 0x80u);
+  EXPECT_EQ(canvas.pixel(39, 39) >> 24, 0x80u);
+  EXPECT_EQ(canvas.pixel(15, 15) >> 24, 0x80u);
+}
+
+TEST(CairoCanvas, ArcsRunClockwiseFromThePositiveXAxis) {
+  CairoCanvas canvas(100, 100);
+  canvas.clear(kWhite);
+  // From 3 o'clock through 6 o'clock to 9 o'clock, on a circle of radius 40 around (50, 50).
+  canvas.drawArc({10, 10, 80, 80}, 0.0f, 180.0f, kBlue, 4.0f);
+  EXPECT_EQ(canvas.pixel(50, 90), kBlue) << "the bottom of the circle";
+  EXPECT_EQ(canvas.pixel(50, 10), kWhite) << "the top is not part of this arc";
+  canvas.drawArc({10, 10, 80, 80}, 135.0f, 0.0f, kRed, 4.0f);
+  EXPECT_FALSE(anyPixelDiffers(canvas, 0, 0, 50, 50, kWhite)) << "a sweep of 0 draws nothing";
+}
+
+TEST(CairoCanvas, EllipsesFillAndOutlineTheirBox) {
+  CairoCanvas canvas(100, 60);
+  canvas.clear(kWhite);
+  canvas.fillEllipse({0, 0, 100, 60}, kRed);
+  EXPECT_EQ(canvas.pixel(50, 30), kRed);
+  EXPECT_EQ(canvas.pixel(2, 2), kWhite) << "the corner lies outside the ellipse";
+  canvas.drawEllipse({10, 10, 80, 40}, kBlue, 2.0f);
+  EXPECT_EQ(canvas.pixel(50, 10), kBlue);
+  EXPECT_EQ(canvas.pixel(50, 30), kRed) << "an outline leaves the inside alone";
+}
+
+TEST(CairoCanvas, ALongTextIsCutToItsBox) {
+  CairoCanvas canvas(400, 40);
+  canvas.clear(kWhite);
+  const std::string longText(200, 'W');
+  canvas.drawText(longText, {10, 5, 150, 30}, TextStyle{14, true, kBlack, TextAlign::left});
+  EXPECT_TRUE(anyPixelDiffers(canvas, 10, 5, 160, 35, kWhite)) << "nothing drawn";
+  EXPECT_FALSE(anyPixelDiffers(canvas, 161, 0, 400, 40, kWhite)) << "the text ran past its box";
+
+  // A short text is not trimmed: centred, it sits in the middle of its box.
+  CairoCanvas centred(200, 40);
+  centred.clear(kWhite);
+  centred.drawText("II", {0, 0, 200, 40}, TextStyle{20, false, kBlack, TextAlign::centre});
+  EXPECT_FALSE(anyPixelDiffers(centred, 0, 0, 80, 40, kWhite));
+  EXPECT_FALSE(anyPixelDiffers(centred, 120, 0, 200, 40, kWhite));
+  EXPECT_TRUE(anyPixelDiffers(centred, 80, 0, 120, 40, kWhite));
+  // Vertically centred: nothing in the top and bottom fifths.
+  EXPECT_FALSE(anyPixelDiffers(centred, 0, 0, 200, 8, kWhite));
+  EXPECT_FALSE(anyPixelDiffers(centred, 0, 33, 200, 40, kWhite));
+}
+
+TEST(CairoCanvas, InputThatWouldStopCairoIsSkipped) {
+  CairoCanvas canvas(20, 20);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  canvas.drawText("\xFF\xFE broken \xC3", {0, 0, 20, 20}, TextStyle{10, false, kBlack, TextAlign::left});
+  canvas.fillEllipse({5, 5, 0, 10}, kRed);
+  canvas.drawArc({5, 5, 10, 0}, 0, 90, kRed, 1);
+  canvas.drawArc({0, 0, 10, 10}, 0, nan, kRed, 1);
+  canvas.drawLine({nan, 0}, {10, 10}, kRed, 1);
+  canvas.scaleWorld(0.0f, 1.0f);
+  ASSERT_TRUE(canvas.ok());
+  canvas.fillRect({0, 0, 20, 20}, kBlue);
+  EXPECT_EQ(canvas.pixel(10, 10), kBlue) << "drawing stopped";
+}
+
+TEST(CairoCanvas, WritesAPngFile) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "ascentra-cairo-canvas-test.png";
+  CairoCanvas canvas(8, 8);
+  canvas.clear(kRed);
+  ASSERT_TRUE(canvas.writePng(file));
+  std::ifstream in(file, std::ios::binary);
+  std::string signature(8, '\0');
+  in.read(signature.data(), 8);
+  EXPECT_EQ(signature, std::string("\x89PNG\r\n\x1a\n", 8));
+  in.close();
+  std::filesystem::remove(file);
+  EXPECT_FALSE(canvas.writePng(std::filesystem::path("/nonexistent-folder/x.png")));
+}
+
+TEST(CairoCanvas, UsesSegoeUiOrAGenericSansSerif) {
+  const std::string family = CairoCanvas::fontFamily();
+  EXPECT_TRUE(family == "Segoe UI" || family == "sans-serif") << family;
+}
+
+TEST_F(ControllerFixture, AWholeEditorPaintsOntoTheCairoCanvas) {
+  EditorPaintState state;
+  state.controls = kEditorControls;
+  CairoCanvas canvas(1300, 975);
+  paintEditor(canvas, state, *controller, 1300, 975);
+  ASSERT_TRUE(canvas.ok());
+  EXPECT_EQ(canvas.pixel(3, 3), 0xFF0F1418u) << "background";
+  // Inside the preset box (478, 26, 401, 43) right of the arrows, scaled 1.25: panel colour.
+  EXPECT_EQ(canvas.pixel(static_cast<int>(877 * 1.25), static_cast<int>(30 * 1.25)), 0xFF181F24u);
+  // The TRIGGER button's fill, away from its caption.
+  EXPECT_EQ(canvas.pixel(static_cast<int>(45 * 1.25), static_cast<int>(275 * 1.25)), 0xFF344E40u);
+  // Some text is drawn in the title's box.
+  EXPECT_TRUE(anyPixelDiffers(canvas, 106, 25, 581, 77, 0xFF0F1418u));
+
+  // Values the host can leave behind (NaN) paint without stopping cairo.
+  for (std::uint32_t id = 0; id < kParamCount; ++id) {
+    controller->setParamNormalized(id, std::numeric_limits<double>::quiet_NaN());
+  }
+  CairoCanvas again(520, 390);
+  paintEditor(again, state, *controller, 520, 390);
+  EXPECT_TRUE(again.ok());
+  EXPECT_EQ(again.pixel(2, 2), 0xFF0F1418u);
+}
+
+}  // namespace
+}  // namespace riser::test

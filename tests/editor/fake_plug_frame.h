@@ -1,0 +1,38 @@
+#pragma once
+// The host's frame around a plug-in view: records every resize request and, like a host,
+// may answer it by resizing the view.
+
+#include <vector>
+
+#include "pluginterfaces/gui/iplugview.h"
+
+namespace riser::test {
+
+class FakePlugFrame final : public Steinberg::IPlugFrame {
+ public:
+  /// Whether a request is answered with the view's onSize, as hosts do.
+  bool answerWithOnSize = false;
+  std::vector<Steinberg::ViewRect> requests;
+
+  Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override {
+    if (newSize == nullptr) return Steinberg::kInvalidArgument;
+    requests.push_back(*newSize);
+    if (answerWithOnSize && view != nullptr) view->onSize(newSize);
+    return Steinberg::kResultTrue;
+  }
+
+  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID _iid, void** obj) override {
+    if (Steinberg::FUnknownPrivate::iidEqual(_iid, Steinberg::IPlugFrame::iid) ||
+        Steinberg::FUnknownPrivate::iidEqual(_iid, Steinberg::FUnknown::iid)) {
+      *obj = this;
+      return Steinberg::kResultOk;
+    }
+    *obj = nullptr;
+    return Steinberg::kNoInterface;
+  }
+  // Lives on the test's stack; the view never owns it.
+  Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+  Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
+
+}  // namespace riser::test

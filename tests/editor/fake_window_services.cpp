@@ -1,0 +1,118 @@
+#include "fake_window_services.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace riser::test {
+
+int FakeWindowServices::count(ServiceCallKind kind) const {
+  return static_cast<int>(
+      std::count_if(calls_.begin(), calls_.end(), [&](const ServiceCall& call) { return call.kind == kind; }));
+}
+
+std::vector<NativeWindow> FakeWindowServices::openWindows() const {
+  std::vector<NativeWindow> open;
+  for (const auto& [window, events] : windows_) open.push_back(window);
+  return open;
+}
+
+WindowEvents* FakeWindowServices::eventsOf(NativeWindow window) const {
+  const auto found = windows_.find(window);
+  return found == windows_.end() ? nullptr : found->second;
+}
+
+void FakeWindowServices::tick(NativeWindow window) {
+  const auto timer = timers_.find(window);
+  WindowEvents* events = eventsOf(window);
+  if (events != nullptr && timer != timers_.end() && timer->second) events->onTimer();
+}
+
+void FakeWindowServices::record(ServiceCallKind kind, NativeWindow window, int a, int b, std::string text) {
+  calls_.push_back(ServiceCall{kind, window, a, b, std::move(text)});
+}
+
+std::uintptr_t FakeWindowServices::startGraphics() {
+  record(ServiceCallKind::startGraphics, nullptr, static_cast<int>(graphicsToken));
+  return graphicsToken;
+}
+
+void FakeWindowServices::shutdownGraphics(std::uintptr_t token) {
+  record(ServiceCallKind::shutdownGraphics, nullptr, static_cast<int>(token));
+}
+
+NativeWindow FakeWindowServices::createWindow(NativeWindow parent, int width, int height, WindowEvents& events) {
+  record(ServiceCallKind::createWindow, parent, width, height);
+  if (failWindowCreation) return nullptr;
+  NativeWindow window = reinterpret_cast<NativeWindow>(nextWindow_);
+  nextWindow_ += 0x10;
+  windows_[window] = &events;
+  return window;
+}
+
+void FakeWindowServices::destroyWindow(NativeWindow window) {
+  record(ServiceCallKind::destroyWindow, window);
+  windows_.erase(window);
+  timers_.erase(window);
+}
+
+void FakeWindowServices::setWindowSize(NativeWindow window, int width, int height) {
+  record(ServiceCallKind::setWindowSize, window, width, height);
+}
+
+void FakeWindowServices::invalidate(NativeWindow window) { record(ServiceCallKind::invalidate, window); }
+
+void FakeWindowServices::startTimer(NativeWindow window, int timerId, int intervalMs) {
+  record(ServiceCallKind::startTimer, window, timerId, intervalMs);
+  timers_[window] = true;
+}
+
+void FakeWindowServices::stopTimer(NativeWindow window, int timerId) {
+  record(ServiceCallKind::stopTimer, window, timerId);
+  timers_[window] = false;
+}
+
+void FakeWindowServices::captureMouse(NativeWindow window) { record(ServiceCallKind::captureMouse, window); }
+
+void FakeWindowServices::releaseMouse() { record(ServiceCallKind::releaseMouse, nullptr); }
+
+void FakeWindowServices::trackMouseLeave(NativeWindow window) { record(ServiceCallKind::trackMouseLeave, window); }
+
+bool FakeWindowServices::isShiftDown() {
+  record(ServiceCallKind::isShiftDown, nullptr, shiftDown ? 1 : 0);
+  return shiftDown;
+}
+
+Point FakeWindowServices::screenToClient(NativeWindow window, Point screen) {
+  record(ServiceCallKind::screenToClient, window, static_cast<int>(screen.x), static_cast<int>(screen.y));
+  return Point{screen.x - screenOrigin.x, screen.y - screenOrigin.y};
+}
+
+int FakeWindowServices::showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) {
+  record(ServiceCallKind::showPopupMenu, window, clientX, clientY);
+  menus_.push_back(menu);
+  if (menuAnswers.empty()) return 0;
+  const int answer = menuAnswers.front();
+  menuAnswers.pop_front();
+  return answer;
+}
+
+FileDialogResult FakeWindowServices::showFileDialog(NativeWindow window, const FileDialogRequest& request) {
+  record(ServiceCallKind::showFileDialog, window, request.forSaving ? 1 : 0);
+  dialogs_.push_back(request);
+  if (dialogAnswers.empty()) return FileDialogResult{FileDialogOutcome::cancelled, {}};
+  FileDialogResult answer = dialogAnswers.front();
+  dialogAnswers.pop_front();
+  return answer;
+}
+
+bool FakeWindowServices::openFolder(NativeWindow window, const std::filesystem::path& folder) {
+  const std::u8string utf8 = folder.u8string();
+  record(ServiceCallKind::openFolder, window, openFolderAnswer ? 1 : 0, 0, std::string(utf8.begin(), utf8.end()));
+  return openFolderAnswer;
+}
+
+void FakeWindowServices::showWarning(NativeWindow owner, const std::string& caption, const std::string& message) {
+  record(ServiceCallKind::showWarning, owner, 0, 0, caption + "|" + message);
+}
+
+}  // namespace riser::test

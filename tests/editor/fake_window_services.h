@@ -1,0 +1,106 @@
+#pragma once
+// Window services that record every call and answer menus and dialogs from a script.
+// Windows are numbered handles; the fake keeps each window's event receiver so that a test can
+// deliver timer ticks and paints the way the window system would.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/window_services.h"
+
+namespace riser::test {
+
+enum class ServiceCallKind {
+  startGraphics,
+  shutdownGraphics,
+  createWindow,
+  destroyWindow,
+  setWindowSize,
+  invalidate,
+  startTimer,
+  stopTimer,
+  captureMouse,
+  releaseMouse,
+  trackMouseLeave,
+  isShiftDown,
+  screenToClient,
+  showPopupMenu,
+  showFileDialog,
+  openFolder,
+  showWarning,
+};
+
+struct ServiceCall {
+  ServiceCall(ServiceCallKind kind_, NativeWindow window_ = nullptr, int a_ = 0, int b_ = 0, std::string text_ = {})
+      : kind(kind_), window(window_), a(a_), b(b_), text(std::move(text_)) {}
+
+  ServiceCallKind kind;
+  NativeWindow window = nullptr;  // the window concerned (createWindow: the parent)
+  int a = 0;                      // width, timer id, x, or a token's value
+  int b = 0;                      // height, interval, y
+  std::string text;               // warnings: caption + "|" + message; folders: the path
+
+  bool operator==(const ServiceCall&) const = default;
+};
+
+class FakeWindowServices final : public WindowServices {
+ public:
+  // --- The script ---
+  const char* platformTypeAnswer = "HWND";
+  std::uintptr_t graphicsToken = 0x5EED;
+  bool failWindowCreation = false;
+  bool shiftDown = false;
+  Point screenOrigin{0, 0};                    // where client (0, 0) lies on the screen
+  std::deque<int> menuAnswers;                 // one per showPopupMenu; 0 (dismissed) once used up
+  std::deque<FileDialogResult> dialogAnswers;  // one per showFileDialog; cancelled once used up
+  bool openFolderAnswer = true;
+
+  // --- What happened ---
+  const std::vector<ServiceCall>& calls() const { return calls_; }
+  int count(ServiceCallKind kind) const;
+  void clearCalls() { calls_.clear(); }
+  const std::vector<PopupMenu>& shownMenus() const { return menus_; }
+  const std::vector<FileDialogRequest>& dialogRequests() const { return dialogs_; }
+  /// The windows that exist now.
+  std::vector<NativeWindow> openWindows() const;
+  /// The receiver of a window that exists; null otherwise.
+  WindowEvents* eventsOf(NativeWindow window) const;
+  /// A timer tick for a window, as the window system delivers it while its timer runs.
+  void tick(NativeWindow window);
+
+  const char* platformType() const override { return platformTypeAnswer; }
+  std::uintptr_t startGraphics() override;
+  void shutdownGraphics(std::uintptr_t token) override;
+  NativeWindow createWindow(NativeWindow parent, int width, int height, WindowEvents& events) override;
+  void destroyWindow(NativeWindow window) override;
+  void setWindowSize(NativeWindow window, int width, int height) override;
+  void invalidate(NativeWindow window) override;
+  void startTimer(NativeWindow window, int timerId, int intervalMs) override;
+  void stopTimer(NativeWindow window, int timerId) override;
+  void captureMouse(NativeWindow window) override;
+  void releaseMouse() override;
+  void trackMouseLeave(NativeWindow window) override;
+  bool isShiftDown() override;
+  Point screenToClient(NativeWindow window, Point screen) override;
+  int showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) override;
+  FileDialogResult showFileDialog(NativeWindow window, const FileDialogRequest& request) override;
+  bool openFolder(NativeWindow window, const std::filesystem::path& folder) override;
+  void showWarning(NativeWindow owner, const std::string& caption, const std::string& message) override;
+
+ private:
+  void record(ServiceCallKind kind, NativeWindow window, int a = 0, int b = 0, std::string text = {});
+
+  std::vector<ServiceCall> calls_;
+  std::vector<PopupMenu> menus_;
+  std::vector<FileDialogRequest> dialogs_;
+  std::map<NativeWindow, WindowEvents*> windows_;
+  std::map<NativeWindow, bool> timers_;
+  std::uintptr_t nextWindow_ = 0x1000;
+};
+
+}  // namespace riser::test
