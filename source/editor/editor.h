@@ -5,7 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/editor_layout.h"
@@ -13,6 +17,7 @@
 #include "editor/palette.h"
 #include "editor/window_services.h"
 #include "params/param_ids.h"
+#include "presets/user_folder.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
@@ -23,6 +28,13 @@ class Controller;
 /// The refresh timer: about 20 ticks a second.
 inline constexpr int kEditorTimerId = 1;
 inline constexpr int kEditorTimerIntervalMs = 50;
+
+/// Where the user preset folder's base (the per-user data folder) comes from, asked afresh by
+/// every preset action; none when it cannot be told.
+using UserFolderBaseSource = std::function<std::optional<std::filesystem::path>(NativeWindow owner)>;
+
+/// The system's per-user data folder: the roaming application-data folder on Windows.
+std::optional<std::filesystem::path> systemUserFolderBase(NativeWindow owner);
 
 class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewContentScaleSupport, public WindowEvents {
  public:
@@ -60,6 +72,50 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   /// What a paint needs of this editor's state.
   EditorPaintState paintState() const;
 
+  // Mouse input (editor_interaction.cpp). Positions in client pixels.
+
+  /// Drags the held knob, or follows the pointer's hover over controls and preset buttons.
+  void onMouseMove(int x, int y) override;
+  /// Starts what lies under the pointer: a preset action, TRIGGER, STOP, a tab, a Selector's
+  /// menu or a knob drag.
+  void onLeftButtonDown(int x, int y) override;
+  /// Ends a knob drag.
+  void onLeftButtonUp(int x, int y) override;
+  /// Resets the control under the pointer to its default.
+  void onLeftButtonDoubleClick(int x, int y) override;
+  /// Nudges the control under the pointer by one step per notch.
+  void onMouseWheel(int screenX, int screenY, int delta, bool shiftFlag) override;
+  /// Ends a knob drag whose capture was taken away.
+  void onCaptureChanged() override;
+  /// Clears the hover state.
+  void onMouseLeave() override;
+
+  /// The row of `controls` shown on the current page under a design point, or -1.
+  int hitTestControl(double x, double y) const;
+  /// One complete host edit of one parameter, clamped and stepped, with a repaint.
+  void setParameterFromEditor(std::uint32_t id, double value);
+  /// The choice menu of the Selector in `row`; a choice becomes one edit.
+  void openSelectorMenu(int row);
+
+  // Preset actions (preset_actions.cpp). Menus, dialogs and warnings are owned by the window.
+
+  /// The preset menu: factory and user presets with the current one checked, and the file actions.
+  void showPresetMenu();
+  /// Steps to the previous (-1) or next (+1) preset across the factory bank and the user folder.
+  void stepPreset(int direction);
+  /// The save dialog (true) storing the current sound under a chosen name, or the load dialog.
+  void showPresetFileDialog(bool forSaving);
+  /// Reads a preset file and makes it the active user preset, named after the file.
+  void loadUserPresetFile(const std::filesystem::path& path);
+  /// Opens the user preset folder in the system's file manager.
+  void openUserPresetFolder();
+  /// A warning box with the preset actions' caption.
+  void showPresetWarning(const std::string& text);
+
+  /// Replaces the source of the user preset folder's base (tests point it at a folder of
+  /// their own); the default is systemUserFolderBase.
+  void setUserFolderBase(UserFolderBaseSource source) { userFolderBase_ = std::move(source); }
+
   Controller* controller() const { return controller_; }
   NativeWindow window() const { return window_; }
   std::uintptr_t gdiplusToken() const { return gdiplusToken_; }
@@ -90,6 +146,22 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   /// The teardown shared by removed and the destructor: drag, timer, window.
   void closeWindow();
 
+  void pressAt(int x, int y);
+  void moveTo(int x, int y);
+  void resetAt(int x, int y);
+  void wheelAt(int screenX, int screenY, int delta, bool shiftFlag);
+  /// Clamps, steps, sets and sends the value within an edit opened elsewhere, and repaints.
+  void applyEditSteps(std::uint32_t id, double value);
+  /// Flips kTrigger between 0 and 1 in one edit; every click is a change.
+  void flipTrigger();
+
+  /// Finds or creates the user preset folder; false after a warning.
+  bool locatePresetFolder(std::filesystem::path& folder);
+  /// The user presets for the menu and stepping: none when the folder cannot be located, and
+  /// what was listed, after a warning, when the listing is incomplete.
+  std::vector<UserPresetEntry> browseUserPresets();
+  void savePresetAs(const std::filesystem::path& path);
+
   WindowServices& services_;
   Controller* controller_;
   NativeWindow window_ = nullptr;
@@ -105,6 +177,7 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   double dragStartValue_ = 0.0;
   std::string presetText_;
   const EditorPalette palette_ = kEditorPalette;
+  UserFolderBaseSource userFolderBase_ = systemUserFolderBase;
 };
 
 }  // namespace riser

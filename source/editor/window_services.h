@@ -7,6 +7,7 @@
 // Every call takes the window it concerns, so one implementation serves any number of editors.
 // Texts are UTF-8; an implementation converts them at the window-system boundary.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -59,14 +60,19 @@ struct PopupMenu {
   std::vector<MenuItem> items;
 };
 
+/// An open or save dialog, with the settings an implementation passes on to the system's dialog
+/// (on Windows, the fields of OPENFILENAMEW of the same meaning).
 struct FileDialogRequest {
   bool forSaving = false;
   std::string title;              // UTF-8
   std::string filterDescription;  // e.g. "Presets (*.ext)"
   std::string filterPattern;      // e.g. "*.ext"
+  int filterIndex = 0;            // which filter pair is selected; 0 is the first
   std::string defaultExtension;   // without the dot; appended to a typed name without extension
   std::filesystem::path initialFolder;
   std::filesystem::path initialName;  // may be empty
+  std::size_t fileBufferChars = 0;    // capacity of the file name buffer, in UTF-16 units
+  std::uint32_t flags = 0;            // the OFN_ flags
 };
 
 enum class FileDialogOutcome { chosen, cancelled, failed };

@@ -1,0 +1,181 @@
+// The editor's mouse handling: knob drags and wheel nudges, double-click resets, Selector
+// menus, TRIGGER and STOP, the tabs, and the preset bar's actions. Every change goes to the
+// controller as a host edit.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "controller/controller.h"
+#include "editor/drag.h"
+#include "editor/edit_value.h"
+#include "editor/editor.h"
+#include "editor/hit_test.h"
+#include "editor/selector_menu.h"
+#include "params/value_mapping.h"
+
+namespace riser {
+namespace {
+
+// The window system calls these handlers from its message loop, which an exception must not
+// cross. A handler that fails (memory exhaustion while building a menu) simply ends.
+template <typename Handler>
+void guarded(Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void Editor::onMouseMove(int x, int y) {
+  guarded([&] { moveTo(x, y); });
+}
+
+void Editor::onLeftButtonDown(int x, int y) {
+  guarded([&] { pressAt(x, y); });
+}
+
+void Editor::onLeftButtonUp(int /*x*/, int /*y*/) {
+  guarded([&] {
+    if (finishDrag()) services_.releaseMouse();
+  });
+}
+
+void Editor::onLeftButtonDoubleClick(int x, int y) {
+  guarded([&] { resetAt(x, y); });
+}
+
+void Editor::onMouseWheel(int screenX, int screenY, int delta, bool shiftFlag) {
+  guarded([&] { wheelAt(screenX, screenY, delta, shiftFlag); });
+}
+
+void Editor::onCaptureChanged() {
+  guarded([&] { finishDrag(); });
+}
+
+void Editor::onMouseLeave() {
+  guarded([&] {
+    if (dragIndex_ >= 0) return;
+    hoverIndex_ = -1;
+    hoveredButton_ = 0;
+    invalidate();
+  });
+}
+
+int Editor::hitTestControl(double x, double y) const { return findControlAt(controls_, currentPage_, x, y); }
+
+void Editor::setParameterFromEditor(std::uint32_t id, double value) {
+  controller_->beginEdit(id);
+  applyEditSteps(id, value);
+  controller_->endEdit(id);
+}
+
+void Editor::openSelectorMenu(int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= controls_.size()) return;
+  const ControlSpec& spec = controls_[static_cast<std::size_t>(row)];
+  const auto id = static_cast<std::uint32_t>(spec.paramId);
+  const PopupMenu menu = selectorMenu(id, controller_->getParamNormalized(id));
+  // The menu hangs from the box's bottom-left corner.
+  const ClientPoint at = scaledClientPoint(spec.x, static_cast<double>(spec.y) + spec.h, contentScale_);
+  const int command = services_.showPopupMenu(window_, menu, at.x, at.y);
+  if (const std::optional<double> value = selectorChoice(id, command)) setParameterFromEditor(id, *value);
+}
+
+void Editor::applyEditSteps(std::uint32_t id, double value) {
+  const double sent = editValue(id, value);
+  controller_->setParamNormalized(id, sent);
+  controller_->performEdit(id, sent);
+  invalidate();
+}
+
+void Editor::flipTrigger() {
+  const double old = controller_->getParamNormalized(kTrigger);
+  controller_->beginEdit(kTrigger);
+  applyEditSteps(kTrigger, roundHalfAway(sanitizeNormalized(1.0 - old)));
+  controller_->endEdit(kTrigger);
+}
+
+void Editor::pressAt(int clientX, int clientY) {
+  const double x = clientX / contentScale_;
+  const double y = clientY / contentScale_;
+  const PressRegion region = fixedRegionAt(x, y);
+  switch (region.target) {
+    case PressTarget::presetMenu:
+      showPresetMenu();
+      invalidate();
+      return;
+    case PressTarget::previousPreset:
+      stepPreset(-1);
+      invalidate();
+      return;
+    case PressTarget::nextPreset:
+      stepPreset(+1);
+      invalidate();
+      return;
+    // The file actions repaint themselves when they change something.
+    case PressTarget::saveAs: showPresetFileDialog(true); return;
+    case PressTarget::load: showPresetFileDialog(false); return;
+    case PressTarget::folder: openUserPresetFolder(); return;
+    case PressTarget::trigger: flipTrigger(); return;
+    case PressTarget::stop: setParameterFromEditor(kStopAll, 1.0 - controller_->getParamNormalized(kStopAll)); return;
+    case PressTarget::tab:
+      // Also when the page is already shown.
+      currentPage_ = region.page;
+      hoverIndex_ = -1;
+      invalidate();
+      return;
+    case PressTarget::controls: break;
+  }
+
+  const int row = hitTestControl(x, y);
+  if (row < 0) return;
+  if (controls_[static_cast<std::size_t>(row)].kind == ControlKind::Selector) {
+    openSelectorMenu(row);
+  } else {
+    // The drag measures its travel in client pixels from here; the value moves on the first move.
+    startDrag(row, clientY);
+  }
+}
+
+void Editor::moveTo(int clientX, int clientY) {
+  if (dragIndex_ >= 0) {
+    const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(dragIndex_)].paramId);
+    const bool fine = services_.isShiftDown();
+    applyEditSteps(id, dragValue(dragStartValue_, dragStartY_, clientY, fine, contentScale_));
+    return;
+  }
+  const double x = clientX / contentScale_;
+  const double y = clientY / contentScale_;
+  const int row = hitTestControl(x, y);
+  const int button = presetButtonAt(x, y);
+  if (row != hoverIndex_ || button != hoveredButton_) {
+    hoverIndex_ = row;
+    hoveredButton_ = button;
+    invalidate();
+  }
+  // Asked on every move: the window system forgets the request once the leave is reported.
+  if (window_ != nullptr) services_.trackMouseLeave(window_);
+}
+
+void Editor::resetAt(int clientX, int clientY) {
+  // Buttons, arrows and tabs ignore the second press of a double click; controls of any kind reset.
+  const int row = hitTestControl(clientX / contentScale_, clientY / contentScale_);
+  if (row < 0) return;
+  if (finishDrag()) services_.releaseMouse();
+  const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(row)].paramId);
+  setParameterFromEditor(id, defaultNormalized(id));
+}
+
+void Editor::wheelAt(int screenX, int screenY, int delta, bool shiftFlag) {
+  const Point client =
+      services_.screenToClient(window_, Point{static_cast<float>(screenX), static_cast<float>(screenY)});
+  const int row = hitTestControl(client.x / contentScale_, client.y / contentScale_);
+  if (row < 0) return;
+  const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(row)].paramId);
+  const double step = wheelStep(id, shiftFlag);
+  setParameterFromEditor(id, wheelValue(controller_->getParamNormalized(id), delta, step));
+}
+
+}  // namespace riser

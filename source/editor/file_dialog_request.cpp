@@ -1,0 +1,55 @@
+#include "editor/file_dialog_request.h"
+
+#include <string_view>
+
+#include "presets/preset_file.h"
+
+namespace riser {
+namespace {
+
+constexpr std::string_view kForbiddenFileNameCharacters = "<>:\"/\\|?*";
+
+}  // namespace
+
+std::string fileNameSafe(std::string_view name) {
+  // Every character replaced is ASCII, and UTF-8 never uses ASCII bytes inside other
+  // characters, so the bytes can be replaced one by one.
+  std::string safe(name);
+  for (char& c : safe) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || kForbiddenFileNameCharacters.find(c) != std::string_view::npos) c = '-';
+  }
+  return safe;
+}
+
+std::filesystem::path proposedPresetFileName(std::string_view currentName, int factoryIndex,
+                                             const FactoryBank& factory) {
+  std::string name;
+  if (!currentName.empty()) {
+    name = currentName;
+  } else if (factoryIndex >= 0 && static_cast<std::size_t>(factoryIndex) < factory.size()) {
+    name = factory[static_cast<std::size_t>(factoryIndex)].name;
+  } else {
+    name = kDefaultPresetName;
+  }
+  const std::string file = fileNameSafe(name) + kPresetExtension;
+  return std::filesystem::path(std::u8string(file.begin(), file.end()));
+}
+
+FileDialogRequest presetFileDialogRequest(bool forSaving, const std::filesystem::path& folder,
+                                          const std::filesystem::path& initialName) {
+  FileDialogRequest request;
+  request.forSaving = forSaving;
+  request.title = forSaving ? kSavePresetDialogTitle : kLoadPresetDialogTitle;
+  request.filterDescription = kPresetFilterDescription;
+  request.filterPattern = kPresetFilterPattern;
+  request.filterIndex = 0;
+  request.defaultExtension = kPresetDefaultExtension;
+  request.initialFolder = folder;
+  request.initialName = initialName;
+  request.fileBufferChars = kDialogFileBufferChars;
+  request.flags = forSaving ? kSavePresetDialogFlags : kLoadPresetDialogFlags;
+  return request;
+}
+
+}  // namespace riser

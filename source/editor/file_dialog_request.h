@@ -1,0 +1,56 @@
+#pragma once
+// The open and save dialogs of preset files: what they show, the name the save dialog proposes,
+// and the system dialog's settings.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "editor/window_services.h"
+#include "presets/factory_bank.h"
+
+namespace riser {
+
+/// The dialog's file name buffer, in UTF-16 units.
+inline constexpr std::size_t kDialogFileBufferChars = 32768;
+
+// The dialog flags used (OFN_ values of the Windows file dialogs).
+inline constexpr std::uint32_t kOfnOverwritePrompt = 0x2;
+inline constexpr std::uint32_t kOfnHideReadOnly = 0x4;
+inline constexpr std::uint32_t kOfnNoChangeDir = 0x8;
+inline constexpr std::uint32_t kOfnPathMustExist = 0x800;
+inline constexpr std::uint32_t kOfnFileMustExist = 0x1000;
+inline constexpr std::uint32_t kOfnExplorer = 0x80000;
+
+inline constexpr std::uint32_t kSavePresetDialogFlags =
+    kOfnOverwritePrompt | kOfnHideReadOnly | kOfnNoChangeDir | kOfnPathMustExist | kOfnExplorer;
+inline constexpr std::uint32_t kLoadPresetDialogFlags =
+    kOfnHideReadOnly | kOfnNoChangeDir | kOfnPathMustExist | kOfnFileMustExist | kOfnExplorer;
+
+inline constexpr const char* kSavePresetDialogTitle = "Save Velkor Ascentra 1.1 preset - choose a name";
+inline constexpr const char* kLoadPresetDialogTitle = "Load Velkor Ascentra 1.1 preset";
+inline constexpr const char* kPresetFilterDescription = "Velkor Ascentra 1.1 presets (*.ascpreset)";
+inline constexpr const char* kPresetFilterPattern = "*.ascpreset";
+inline constexpr const char* kPresetDefaultExtension = "ascpreset";
+
+/// The name the save dialog proposes when the sound is neither a user nor a factory preset.
+inline constexpr const char* kDefaultPresetName = "My Riser";
+
+/// `name` with every character that a file name cannot hold (control characters below U+0020
+/// and < > : " / \ | ? *) replaced by a hyphen-minus.
+std::string fileNameSafe(std::string_view name);
+
+/// The file name the save dialog proposes: the active user preset's name (`currentName`), else
+/// the name of factory preset `factoryIndex`, else kDefaultPresetName; made file-name safe and
+/// given the preset extension.
+std::filesystem::path proposedPresetFileName(std::string_view currentName, int factoryIndex,
+                                             const FactoryBank& factory);
+
+/// The save (`forSaving`) or load dialog of preset files, opening in `folder` with
+/// `initialName` in its name field.
+FileDialogRequest presetFileDialogRequest(bool forSaving, const std::filesystem::path& folder,
+                                          const std::filesystem::path& initialName);
+
+}  // namespace riser

@@ -1,0 +1,413 @@
+// The editor's mouse handling over a real controller: knob drags with Shift and content scale,
+// the wheel, double-click resets, Selector menus, TRIGGER and STOP, the tabs, hover and leave,
+// and the edits the host sees for each.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "interaction_test_support.h"
+#include "params/value_text.h"
+
+namespace riser::test {
+namespace {
+
+using host::HandlerCall;
+using host::HandlerCallKind;
+
+// Rows of the control table.
+constexpr int kCurveRow = 5;
+constexpr int kNoiseLevelRow = 8;
+constexpr int kTransposeRow = 11;
+
+// Where things are, in design units.
+constexpr double kNoiseLevelX = 180, kNoiseLevelY = 559;
+constexpr double kTransposeX = 600, kTransposeY = 554;
+constexpr double kOutputX = 971, kOutputY = 49;
+constexpr double kLengthX = 930, kLengthY = 177;
+constexpr double kGateStartX = 100, kGateStartY = 640;
+constexpr double kTriggerX = 98, kTriggerY = 285;
+constexpr double kStopX = 209, kStopY = 285;
+
+struct DesignPoint {
+  double x;
+  double y;
+};
+
+class EditorInteractionTest : public InteractionFixture {
+ protected:
+  /// A drag of the knob at (x, y) that moves the pointer to each of the client y positions.
+  void drag(double x, double y, const std::vector<int>& clientYs) {
+    press(x, y);
+    for (const int clientY : clientYs) editor->onMouseMove(client(x), clientY);
+    release(x, y);
+  }
+};
+
+TEST_F(EditorInteractionTest, ADragEditsBetweenOneBeginAndOneEnd) {
+  controller->setParamNormalized(kNoiseLevel, 0.5);
+  press(kNoiseLevelX, kNoiseLevelY);
+  EXPECT_EQ(editor->dragIndex(), kNoiseLevelRow);
+  EXPECT_EQ(editor->dragStartY(), 559);
+  EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{{HandlerCallKind::beginEdit, kNoiseLevel}}))
+      << "the press changes no value";
+  EXPECT_EQ(services.calls(), (std::vector<ServiceCall>{{ServiceCallKind::captureMouse, window}}));
+
+  editor->onMouseMove(180, 559 - 25);  // 25 design units upward
+  release(kNoiseLevelX, kNoiseLevelY - 25);
+  ASSERT_EQ(handler.calls().size(), 3u);
+  EXPECT_EQ(handler.calls()[0], (HandlerCall{HandlerCallKind::beginEdit, kNoiseLevel}));
+  EXPECT_EQ(handler.calls()[1].kind, HandlerCallKind::performEdit);
+  EXPECT_NEAR(handler.calls()[1].value, 0.6, 1e-12);
+  EXPECT_EQ(handler.calls()[2], (HandlerCall{HandlerCallKind::endEdit, kNoiseLevel}));
+  EXPECT_NEAR(controller->getParamNormalized(kNoiseLevel), 0.6, 1e-12);
+  EXPECT_EQ(editor->dragIndex(), -1);
+  EXPECT_EQ(services.count(ServiceCallKind::releaseMouse), 1);
+  EXPECT_EQ(services.count(ServiceCallKind::invalidate), 1) << "each edit repaints at once";
+}
+
+TEST_F(EditorInteractionTest, ShiftDragsEightTimesFinerAndContentScaleKeepsDesignUnits) {
+  struct DragCase {
+    double scale;
+    bool shift;
+    int pixelsUp;
+    double expected;
+  };
+  const DragCase cases[] = {
+      {1.0, false, 25, 0.6},
+      {1.0, true, 25, 0.5125},
+      {2.0, false, 50, 0.6},  // the same 25 design units
+      {2.0, true, 50, 0.5125},
+      {1.0, false, -25, 0.4},
+  };
+  for (const DragCase& c : cases) {
+    ASSERT_EQ(editor->setContentScaleFactor(static_cast<float>(c.scale)), Steinberg::kResultOk);
+    controller->setParamNormalized(kNoiseLevel, 0.5);
+    services.shiftDown = c.shift;
+    handler.clear();
+    const int startY = client(kNoiseLevelY);
+    drag(kNoiseLevelX, kNoiseLevelY, {startY - c.pixelsUp});
+    const std::vector<double> sent = performedValues(kNoiseLevel);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NEAR(sent[0], c.expected, 1e-12) << "scale " << c.scale << " shift " << c.shift;
+  }
+}
+
+TEST_F(EditorInteractionTest, ASteppedKnobMovesOnlyByWholeSteps) {
+  // TRANSPOSE has 48 steps and starts at 0 st (0.5): 2 units are 0.008, under half a step;
+  // 3 units are 0.012, over it.
+  ASSERT_EQ(controller->getParamNormalized(kTranspose), 0.5);
+  press(kTransposeX, kTransposeY);
+  EXPECT_EQ(editor->dragIndex(), kTransposeRow);
+  editor->onMouseMove(600, 554 - 2);
+  editor->onMouseMove(600, 554 - 3);
+  release(kTransposeX, kTransposeY);
+  EXPECT_EQ(performedValues(kTranspose), (std::vector<double>{0.5, 25.0 / 48.0}));
+}
+
+TEST_F(EditorInteractionTest, AnOvershootIsMeasuredFromTheStartAndClampedAtBothEnds) {
+  controller->setParamNormalized(kNoiseLevel, 0.5);
+  // Up 200 units (1.3), back to 130 (1.02), then to 100 (0.9); down 200 below the start (-0.3).
+  drag(kNoiseLevelX, kNoiseLevelY, {559 - 200, 559 - 130, 559 - 100, 559 + 200});
+  const std::vector<double> sent = performedValues(kNoiseLevel);
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[0], 1.0);
+  EXPECT_EQ(sent[1], 1.0) << "still beyond the top";
+  EXPECT_NEAR(sent[2], 0.9, 1e-12);
+  EXPECT_EQ(sent[3], 0.0);
+}
+
+TEST_F(EditorInteractionTest, TheDragStaysWithItsKnobAndLeavesTheHoverAlone) {
+  controller->setParamNormalized(kNoiseLevel, 0.5);
+  press(kNoiseLevelX, kNoiseLevelY);
+  // Across the TONE LEVEL knob: the drag still edits NOISE LEVEL and nothing hovers.
+  editor->onMouseMove(435, 554);
+  EXPECT_EQ(editor->hoverIndex(), -1);
+  editor->onMouseLeave();
+  EXPECT_EQ(editor->dragIndex(), kNoiseLevelRow);
+  release(435, 554);
+  EXPECT_EQ(performedValues(kNoiseLevel).size(), 1u);
+  EXPECT_TRUE(performedValues(kToneLevel).empty());
+}
+
+TEST_F(EditorInteractionTest, LosingTheCaptureEndsTheDragOnce) {
+  press(kNoiseLevelX, kNoiseLevelY);
+  editor->onCaptureChanged();
+  EXPECT_EQ(editor->dragIndex(), -1);
+  release(kNoiseLevelX, kNoiseLevelY);
+  editor->onCaptureChanged();
+  EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{{HandlerCallKind::beginEdit, kNoiseLevel},
+                                                       {HandlerCallKind::endEdit, kNoiseLevel}}));
+  EXPECT_EQ(services.count(ServiceCallKind::releaseMouse), 0) << "the capture was gone already";
+
+  // A move after the drag edits nothing.
+  editor->onMouseMove(180, 400);
+  EXPECT_TRUE(performedValues(kNoiseLevel).empty());
+}
+
+TEST_F(EditorInteractionTest, ADoubleClickResetsWithTwoEditPairs) {
+  controller->setParamNormalized(kOutput, 0.2);
+  click(kOutputX, kOutputY);
+  editor->onLeftButtonDoubleClick(client(kOutputX), client(kOutputY));
+  release(kOutputX, kOutputY);
+  EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{
+                                 {HandlerCallKind::beginEdit, kOutput},
+                                 {HandlerCallKind::endEdit, kOutput},
+                                 {HandlerCallKind::beginEdit, kOutput},
+                                 {HandlerCallKind::performEdit, kOutput, 0.75},  // -9 dB of -36..0
+                                 {HandlerCallKind::endEdit, kOutput},
+                             }));
+  EXPECT_EQ(controller->getParamNormalized(kOutput), 0.75);
+}
+
+TEST_F(EditorInteractionTest, ADoubleClickDuringADragEndsItFirst) {
+  controller->setParamNormalized(kNoiseLevel, 0.1);
+  press(kNoiseLevelX, kNoiseLevelY);
+  editor->onLeftButtonDoubleClick(client(kNoiseLevelX), client(kNoiseLevelY));
+  EXPECT_EQ(editor->dragIndex(), -1);
+  EXPECT_EQ(services.count(ServiceCallKind::releaseMouse), 1);
+  EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{
+                                 {HandlerCallKind::beginEdit, kNoiseLevel},
+                                 {HandlerCallKind::endEdit, kNoiseLevel},
+                                 {HandlerCallKind::beginEdit, kNoiseLevel},
+                                 {HandlerCallKind::performEdit, kNoiseLevel, 0.75},  // 75 % of 0..100
+                                 {HandlerCallKind::endEdit, kNoiseLevel},
+                             }));
+}
+
+TEST_F(EditorInteractionTest, ADoubleClickResetsSelectorsButNotButtonsOrTabs) {
+  controller->setParamNormalized(kDuration, 1.0);
+  editor->onLeftButtonDoubleClick(client(kLengthX), client(kLengthY));
+  EXPECT_EQ(performedValues(kDuration), (std::vector<double>{4.0 / 7.0}));  // 4 BARS
+
+  handler.clear();
+  services.clearCalls();
+  const DesignPoint elsewhere[] = {{kTriggerX, kTriggerY}, {kStopX, kStopY}, {860, 40},
+                                   {500, 350},           {650, 80},       {350, 350}};
+  for (const DesignPoint& at : elsewhere) editor->onLeftButtonDoubleClick(client(at.x), client(at.y));
+  EXPECT_TRUE(handler.calls().empty());
+  EXPECT_TRUE(services.calls().empty());
+}
+
+TEST_F(EditorInteractionTest, TheWheelStepsContinuousAndSteppedControls) {
+  services.screenOrigin = Point{100, 200};
+  struct WheelCase {
+    ParamId id;
+    double x;
+    double y;
+    double start;
+    int delta;
+    bool shift;
+    double expected;
+  };
+  const WheelCase cases[] = {
+      {kNoiseLevel, kNoiseLevelX, kNoiseLevelY, 0.5, 120, false, 0.515},
+      {kNoiseLevel, kNoiseLevelX, kNoiseLevelY, 0.5, 120, true, 0.501},
+      {kNoiseLevel, kNoiseLevelX, kNoiseLevelY, 0.5, -240, false, 0.47},
+      {kNoiseLevel, kNoiseLevelX, kNoiseLevelY, 0.995, 120, false, 1.0},
+      {kDuration, kLengthX, kLengthY, 4.0 / 7.0, 120, false, 5.0 / 7.0},  // 4 BARS to 8 BARS
+      {kDuration, kLengthX, kLengthY, 4.0 / 7.0, 120, true, 5.0 / 7.0},   // Shift changes no step count
+      {kDuration, kLengthX, kLengthY, 0.0, -120, false, 0.0},
+      {kTranspose, kTransposeX, kTransposeY, 0.5, -120, false, 23.0 / 48.0},
+  };
+  for (const WheelCase& c : cases) {
+    controller->setParamNormalized(c.id, c.start);
+    handler.clear();
+    editor->onMouseWheel(static_cast<int>(c.x) + 100, static_cast<int>(c.y) + 200, c.delta, c.shift);
+    ASSERT_EQ(handler.calls().size(), 3u) << "id " << c.id;
+    const auto id = static_cast<Steinberg::Vst::ParamID>(c.id);
+    EXPECT_EQ(handler.calls()[0], (HandlerCall{HandlerCallKind::beginEdit, id}));
+    EXPECT_EQ(handler.calls()[1].kind, HandlerCallKind::performEdit);
+    EXPECT_NEAR(handler.calls()[1].value, c.expected, 1e-12) << "id " << c.id << " delta " << c.delta;
+    EXPECT_EQ(handler.calls()[2], (HandlerCall{HandlerCallKind::endEdit, id}));
+  }
+  EXPECT_EQ(formatParameterValue(kDuration, 5.0 / 7.0), "8 BARS");
+
+  // The wheel over no control edits nothing.
+  handler.clear();
+  editor->onMouseWheel(350 + 100, 350 + 200, 120, false);
+  EXPECT_TRUE(handler.calls().empty());
+}
+
+TEST_F(EditorInteractionTest, TheWheelPositionIsConvertedFromTheScreenAndScaled) {
+  ASSERT_EQ(editor->setContentScaleFactor(2.0f), Steinberg::kResultOk);
+  services.screenOrigin = Point{1000, 50};
+  controller->setParamNormalized(kNoiseLevel, 0.5);
+  services.clearCalls();
+  editor->onMouseWheel(1000 + 360, 50 + 1118, 120, false);  // client (360, 1118) is design (180, 559)
+  EXPECT_EQ(services.calls().front(), (ServiceCall{ServiceCallKind::screenToClient, window, 1360, 1168}));
+  EXPECT_NEAR(controller->getParamNormalized(kNoiseLevel), 0.515, 1e-12);
+}
+
+TEST_F(EditorInteractionTest, ASelectorMenuListsTheOptionsAndAChoiceIsOneEdit) {
+  click(500, 350);  // page 1
+  controller->setParamNormalized(kGateStart, 0.25);  // "1/8"
+  services.menuAnswers = {202};
+  services.clearCalls();
+  handler.clear();
+  click(kGateStartX, kGateStartY);
+
+  ASSERT_EQ(services.shownMenus().size(), 1u);
+  const std::vector<MenuItem>& items = services.shownMenus()[0].items;
+  const char* const texts[] = {"1/4", "1/8", "1/16", "1/32", "1/64"};
+  ASSERT_EQ(items.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(items[i].kind, MenuItem::Kind::command);
+    EXPECT_EQ(items[i].text, texts[i]);
+    EXPECT_EQ(items[i].command, 200 + i);
+    EXPECT_EQ(items[i].checked, i == 1) << texts[i];
+    EXPECT_FALSE(items[i].grayed);
+  }
+  // Below the box (42, 625, 146, 30).
+  EXPECT_EQ(services.calls().front(), (ServiceCall{ServiceCallKind::showPopupMenu, window, 42, 655}));
+  EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{{HandlerCallKind::beginEdit, kGateStart},
+                                                       {HandlerCallKind::performEdit, kGateStart, 0.5},
+                                                       {HandlerCallKind::endEdit, kGateStart}}));
+  EXPECT_EQ(editor->dragIndex(), -1) << "a Selector is not dragged";
+}
+
+TEST_F(EditorInteractionTest, ADismissedOrUnknownMenuAnswerChangesNothing) {
+  click(500, 350);
+  services.menuAnswers = {0, 199, 205, -1};
+  handler.clear();
+  for (int i = 0; i < 4; ++i) click(kGateStartX, kGateStartY);
+  EXPECT_EQ(services.shownMenus().size(), 4u);
+  EXPECT_TRUE(handler.calls().empty());
+}
+
+TEST_F(EditorInteractionTest, SelectorMenusNameEveryOptionAndOpenBelowTheScaledBox) {
+  ASSERT_EQ(editor->setContentScaleFactor(1.5f), Steinberg::kResultOk);
+  controller->setParamNormalized(kDirection, 1.0);
+  services.menuAnswers = {200};
+  click(575, 125);  // the direction Selector (490, 112, 170, 25)
+  ASSERT_EQ(services.shownMenus().size(), 1u);
+  const std::vector<MenuItem>& items = services.shownMenus()[0].items;
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].text, "UP");
+  EXPECT_FALSE(items[0].checked);
+  EXPECT_EQ(items[1].text, "REVERSE / DOWN");
+  EXPECT_TRUE(items[1].checked);
+  const ServiceCall shown = firstCall(ServiceCallKind::showPopupMenu);
+  EXPECT_EQ(shown.a, 735);  // 490 x 1.5
+  EXPECT_EQ(shown.b, 205);  // 137 x 1.5 = 205.5, truncated
+  EXPECT_EQ(performedValues(kDirection), (std::vector<double>{0.0}));
+
+  // LENGTH lists its eight options.
+  services.menuAnswers = {207};
+  click(kLengthX, kLengthY);
+  ASSERT_EQ(services.shownMenus().size(), 2u);
+  const std::vector<MenuItem>& lengths = services.shownMenus()[1].items;
+  ASSERT_EQ(lengths.size(), 8u);
+  EXPECT_EQ(lengths[0].text, "1/4 BAR");
+  EXPECT_EQ(lengths[7].text, "32 BARS");
+  EXPECT_TRUE(lengths[4].checked);  // the default, 4 BARS
+  EXPECT_EQ(performedValues(kDuration), (std::vector<double>{1.0}));
+}
+
+TEST_F(EditorInteractionTest, TriggerAndStopFlipTheirParameterOnEveryClick) {
+  click(kTriggerX, kTriggerY);
+  click(kTriggerX, kTriggerY);
+  click(kStopX, kStopY);
+  EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{
+                                 {HandlerCallKind::beginEdit, kTrigger},
+                                 {HandlerCallKind::performEdit, kTrigger, 1.0},
+                                 {HandlerCallKind::endEdit, kTrigger},
+                                 {HandlerCallKind::beginEdit, kTrigger},
+                                 {HandlerCallKind::performEdit, kTrigger, 0.0},
+                                 {HandlerCallKind::endEdit, kTrigger},
+                                 {HandlerCallKind::beginEdit, kStopAll},
+                                 {HandlerCallKind::performEdit, kStopAll, 1.0},
+                                 {HandlerCallKind::endEdit, kStopAll},
+                             }));
+  EXPECT_EQ(controller->getParamNormalized(kStopAll), 1.0);
+
+  // A value between the two (from automation) still lands on 0 or 1.
+  controller->setParamNormalized(kTrigger, 0.7);
+  handler.clear();
+  click(kTriggerX, kTriggerY);
+  EXPECT_EQ(performedValues(kTrigger), (std::vector<double>{0.0}));
+}
+
+TEST_F(EditorInteractionTest, TabsChangeThePageAndClearTheHover) {
+  editor->onMouseMove(855, 248);  // CURVE, on every page
+  EXPECT_EQ(editor->hoverIndex(), kCurveRow);
+  services.clearCalls();
+
+  struct TabCase {
+    double x;
+    int page;
+  };
+  const TabCase tabs[] = {{500, 1}, {1018, 2}, {22, 0}, {22, 0}};
+  for (const TabCase& tab : tabs) {
+    const int before = repaints();
+    click(tab.x, 350);
+    EXPECT_EQ(editor->currentPage(), tab.page);
+    EXPECT_EQ(editor->hoverIndex(), -1);
+    EXPECT_EQ(repaints(), before + 1) << "a click on the page shown still repaints";
+  }
+  EXPECT_TRUE(handler.calls().empty());
+}
+
+TEST_F(EditorInteractionTest, AClickInTheGapBetweenTabsFallsThroughToTheControls) {
+  click(350, 350);
+  EXPECT_EQ(editor->currentPage(), 0);
+  EXPECT_TRUE(services.calls().empty());
+  EXPECT_TRUE(handler.calls().empty());
+
+  // On page 1 the same rows of pixels below the tabs hold knobs: a click there starts a drag.
+  click(500, 350);
+  handler.clear();
+  press(105, 486);  // LOW LEVEL
+  EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{{HandlerCallKind::beginEdit, kLowLevel}}));
+  release(105, 486);
+}
+
+TEST_F(EditorInteractionTest, HoverFollowsControlsAndButtonsAndLeavingClearsIt) {
+  struct HoverCase {
+    double x;
+    double y;
+    int row;
+    int button;
+  };
+  const HoverCase cases[] = {
+      {855, 248, kCurveRow, 0}, {855, 250, kCurveRow, 0}, {650, 80, -1, 1}, {760, 80, -1, 2},
+      {840, 80, -1, 3},         {729, 80, -1, 0},         {180, 559, kNoiseLevelRow, 0},
+  };
+  for (const HoverCase& c : cases) {
+    editor->onMouseMove(client(c.x), client(c.y));
+    EXPECT_EQ(editor->hoverIndex(), c.row);
+    EXPECT_EQ(editor->hoveredButton(), c.button);
+  }
+  // Every move but the second changes the hover.
+  const int expectedRepaints = 6;
+  EXPECT_EQ(repaints(), expectedRepaints) << "a repaint only when the hover changes";
+  EXPECT_EQ(services.count(ServiceCallKind::trackMouseLeave), 7) << "leave tracking is asked on every move";
+
+  editor->onMouseLeave();
+  EXPECT_EQ(editor->hoverIndex(), -1);
+  EXPECT_EQ(editor->hoveredButton(), 0);
+  EXPECT_EQ(repaints(), expectedRepaints + 1);
+  EXPECT_TRUE(handler.calls().empty());
+}
+
+TEST_F(EditorInteractionTest, ClicksOnNothingDoNothing) {
+  const DesignPoint nothing[] = {{10, 10}, {600, 71}, {729, 80}, {159, 285}, {1030, 770}};
+  for (const DesignPoint& at : nothing) click(at.x, at.y);
+  EXPECT_TRUE(services.calls().empty());
+  EXPECT_TRUE(handler.calls().empty());
+}
+
+TEST_F(EditorInteractionTest, RemovingTheEditorWhileAKnobIsHeldEndsTheEditOnce) {
+  press(kNoiseLevelX, kNoiseLevelY);
+  editor->onMouseMove(180, 500);
+  editor->removed();
+  // Messages that may still arrive for the destroyed window edit nothing.
+  editor->onCaptureChanged();
+  editor->onLeftButtonUp(180, 500);
+  EXPECT_EQ(editCount(HandlerCallKind::beginEdit, kNoiseLevel), 1);
+  EXPECT_EQ(editCount(HandlerCallKind::performEdit, kNoiseLevel), 1);
+  EXPECT_EQ(editCount(HandlerCallKind::endEdit, kNoiseLevel), 1);
+}
+
+}  // namespace
+}  // namespace riser::test
