@@ -1,7 +1,11 @@
-// Times Processor::process for 512-frame blocks at 48 kHz while a phrase rises, with and
-// without parameter points. Items are frames, so items_per_second is frames per second.
+// Times Processor::process for 512-frame blocks at 48 kHz over whole rising phrases: the default
+// sound with and without parameter points, and the heaviest sound the parameters allow. Items
+// are frames, so items_per_second is frames per second; the counter "realtime" is seconds of
+// stereo audio rendered per second of CPU time.
 
 #include <benchmark/benchmark.h>
+
+#include <span>
 
 #include "dsp/processor.h"
 #include "params/value_mapping.h"
@@ -17,6 +21,20 @@ using riser::test::ProcessBlock;
 constexpr int32 kFrames = 512;
 constexpr double kRate = 48000.0;
 
+struct Setting {
+  riser::ParamId id;
+  double plain;
+};
+
+/// The heaviest sound: a three-voice supersaw chord, the metallic texture and pink noise at full
+/// level, the full gate sweep, full drive, echo and reverb, and four octaves of pitch rise.
+constexpr Setting kHeaviest[] = {
+    {riser::kToneType, 2},   {riser::kChord, 4},       {riser::kToneLevel, 100},  {riser::kFxType, 3},
+    {riser::kFxLevel, 100},  {riser::kNoiseType, 1},   {riser::kNoiseLevel, 100}, {riser::kGateDepth, 100},
+    {riser::kGateStart, 0},  {riser::kGateEnd, 4},     {riser::kDrive, 24},       {riser::kEchoMix, 70},
+    {riser::kReverbMix, 70}, {riser::kPitchRange, 48},
+};
+
 IPtr<Processor> makeProcessor() {
   IPtr<Processor> p = owned(new Processor());
   p->initialize(nullptr);
@@ -27,11 +45,20 @@ IPtr<Processor> makeProcessor() {
   return p;
 }
 
-/// Starts a phrase of the longest free duration (60 s), flipping the trigger each time.
+/// Applies plain settings in one empty block, so that the timed blocks start settled.
+void applySettings(Processor& p, ProcessBlock& block, std::span<const Setting> settings) {
+  block.clearChanges();
+  for (const Setting& s : settings) block.inputChanges.addQueue(s.id)->add(0, riser::plainToNormalized(s.id, s.plain));
+  block.setNumSamples(0);
+  p.process(block.data());
+  block.setNumSamples(kFrames);
+  block.clearChanges();
+}
+
+/// Starts a phrase with the sound's own timing (4 bars at 128 BPM for the defaults: 7.5 s),
+/// flipping the trigger each time.
 void startPhrase(Processor& p, ProcessBlock& block, double& trigger) {
   block.clearChanges();
-  block.inputChanges.addQueue(riser::kTiming)->add(0, 1.0);
-  block.inputChanges.addQueue(riser::kFreeDuration)->add(0, 1.0);
   trigger = trigger == 0.0 ? 1.0 : 0.0;
   block.inputChanges.addQueue(riser::kTrigger)->add(0, trigger);
   p.process(block.data());
@@ -47,13 +74,14 @@ void addAutomation(ProcessBlock& block) {
   }
 }
 
-void processRisingPhrase(benchmark::State& state) {
-  const bool withPoints = state.range(0) != 0;
+/// Runs rising-phrase blocks until the benchmark stops; `sound` is applied before the phrase.
+void runRisingPhrase(benchmark::State& state, std::span<const Setting> sound, bool withPoints) {
   IPtr<Processor> p = makeProcessor();
   ProcessBlock block(kFrames, kSample32);
   block.setTempo(128.0);
   block.setTimeSignature(4, 4);
   block.setPlaying(true);
+  applySettings(*p, block, sound);
   double trigger = 0.0;
   startPhrase(*p, block, trigger);
   if (withPoints) addAutomation(block);
@@ -64,17 +92,32 @@ void processRisingPhrase(benchmark::State& state) {
     benchmark::DoNotOptimize(block.data().outputs[0].channelBuffers32[0][kFrames - 1]);
     benchmark::ClobberMemory();
     if (!p->engine().active) {
-      // Rare (once a minute of audio): keep every timed block inside a rising phrase.
+      // Once per rise: the timed blocks cover whole rises, from the bottom to the top of the pitch
+      // and filter sweeps, and nothing of the silence after them.
       state.PauseTiming();
       startPhrase(*p, block, trigger);
       if (withPoints) addAutomation(block);
       state.ResumeTiming();
     }
   }
-  state.SetItemsProcessed(state.iterations() * kFrames);
-  state.SetLabel(withPoints ? "frames, 32 points per block" : "frames, no points");
+  const double frames = static_cast<double>(state.iterations()) * kFrames;
+  state.SetItemsProcessed(static_cast<int64_t>(frames));
+  // A rate counter is divided by the CPU time: seconds of audio per second of CPU.
+  state.counters["realtime"] = benchmark::Counter(frames / kRate, benchmark::Counter::kIsRate);
+}
+
+void processRisingPhrase(benchmark::State& state) {
+  const bool withPoints = state.range(0) != 0;
+  runRisingPhrase(state, {}, withPoints);
+  state.SetLabel(withPoints ? "default sound, 32 points per block" : "default sound, no points");
+}
+
+void processHeaviestSound(benchmark::State& state) {
+  runRisingPhrase(state, kHeaviest, false);
+  state.SetLabel("supersaw octaves, metallic, pink, full gate, drive, echo and reverb");
 }
 
 BENCHMARK(processRisingPhrase)->ArgName("points")->Arg(0)->Arg(1);
+BENCHMARK(processHeaviestSound);
 
 }  // namespace

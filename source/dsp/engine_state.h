@@ -7,12 +7,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/oscillators.h"
 #include "params/param_ids.h"
 
 namespace riser {
 
 /// One value per parameter, indexed by ParamId.
 using ParamValues = std::array<double, kParamCount>;
+
+/// One sample frame, or a pair of per-channel values.
+struct StereoFrame {
+  double left;
+  double right;
+};
 
 /// Echo line length in seconds: a little over the longest echo (2 s).
 inline constexpr double kEchoLineSeconds = 2.05;
@@ -53,7 +60,7 @@ struct EngineState {
   std::array<std::array<double, 2>, 2> svfState{};
 
   // Sources
-  std::uint32_t rngState = 0x473956A1;
+  std::uint32_t rngState = kRandomSeed;
   std::uint32_t pinkCounter = 0;
   std::array<std::array<double, 12>, 2> pinkRows{};
   std::array<double, 2> airLowpass{};

@@ -7,15 +7,6 @@ namespace riser {
 
 namespace {
 
-constexpr double kMinPhraseLength = 0.001;  // guards the divisions by the length
-
-/// elapsed / length, clamped to 0..1 (NaN gives 0).
-double phraseFraction(const EngineState& engine) {
-  const double t = engine.elapsed / std::max(engine.phraseLength, kMinPhraseLength);
-  if (!(t > 0.0)) return 0.0;
-  return std::min(t, 1.0);
-}
-
 void beginRelease(EngineState& engine, double samples, bool fast) {
   engine.fastRelease = fast;
   engine.active = false;
@@ -25,11 +16,6 @@ void beginRelease(EngineState& engine, double samples, bool fast) {
 }
 
 }  // namespace
-
-double effectiveTempo(double hostTempo, const ParamValues& plain) {
-  if (hostTempo > 0.0) return std::clamp(hostTempo, 1.0, 1000.0);
-  return plain[kFallbackTempo];
-}
 
 double phraseLengthFor(const ParamValues& plain, double beatsPerBar) {
   if (plain[kTiming] >= 0.5) return plain[kFreeDuration];
@@ -85,17 +71,7 @@ void releaseNote(EngineState& engine, const ParamValues& plain, double sampleRat
 
 void fastStop(EngineState& engine, double sampleRate) { beginRelease(engine, kFastStopSeconds * sampleRate, true); }
 
-EnvelopeStep stepEnvelope(EngineState& engine, const ParamValues& smoothed, double envCoeff, double sampleRate) {
-  if (engine.active) {
-    double h = phraseFraction(engine);
-    if (engine.reverse) h = 1.0 - h;
-    engine.motion = std::pow(h, smoothed[kMotionCurve]);
-    const double low = std::pow(10.0, smoothed[kLowLevel] / 20.0);
-    engine.ampTarget = ((1.0 - low) * engine.motion + low) * engine.velocity;
-    engine.envelope += (engine.ampTarget - engine.envelope) * envCoeff;
-    return {false, true};
-  }
-
+EnvelopeStep stepEnvelopeAfterRise(EngineState& engine, double envCoeff, double sampleRate) {
   if (engine.releasing) {
     // Ramps from the level of the last rising frame down to 0; motion holds where the rise left it.
     double ratio = engine.releaseCountdown / engine.releaseTotal;
@@ -127,13 +103,7 @@ EnvelopeStep stepEnvelope(EngineState& engine, const ParamValues& smoothed, doub
   return {false, engine.envelope > 1e-8};
 }
 
-void countDownTail(EngineState& engine) {
-  if (engine.tailCounter > 0.0) engine.tailCounter -= 1.0;
-}
-
-void advancePhraseClock(EngineState& engine, const ParamValues& plain, double tempo, double sampleRate) {
-  engine.elapsed += engine.synced ? tempo / (60.0 * sampleRate) : 1.0 / sampleRate;
-  if (engine.elapsed < engine.phraseLength) return;
+void endPhrase(EngineState& engine, const ParamValues& plain, double sampleRate) {
   if (plain[kEnding] >= 0.5) {
     beginRelease(engine, plain[kRelease] * sampleRate, false);
   } else {

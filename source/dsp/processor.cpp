@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "dsp/block_input.h"
-#include "dsp/phrase.h"
 #include "dsp/smoothing.h"
 #include "entry/class_ids.h"
 #include "params/component_state.h"
@@ -186,6 +185,7 @@ void Processor::applyParameterValue(ParamID id, double value) {
   const double old = normalizedValues[id];
   normalizedValues[id] = v;
   plainValues[id] = normalizedToPlain(id, v);
+  smoothingSettled = false;
   // Every change of the trigger starts a phrase, in either direction; a repeated value does not.
   if (id == kTrigger && !(old == v)) startPhrase(engineState, plainValues, beatsPerBar, kTriggerPitch, kTriggerNoteId, 1.0);
   if (id == kStopAll && isSounding(engineState)) fastStop(engineState, sampleRate);
@@ -216,6 +216,7 @@ void Processor::applyStagedState() {
     normalizedValues[id] = v;
     plainValues[id] = normalizedToPlain(id, v);
   }
+  smoothingSettled = false;
   // The next trigger point is compared with the loaded value; loading starts no phrase.
   normalizedValues[kTrigger] = stagedValues[kTrigger].load(std::memory_order_relaxed);
 }
@@ -223,27 +224,45 @@ void Processor::applyStagedState() {
 void Processor::resetAndSettle() {
   resetEngine(engineState);
   smoothedValues = plainValues;
+  smoothingSettled = false;
+}
+
+void Processor::refreshCoefficients() {
+  phraseCoeffs = phraseCoefficients(smoothedValues, phraseCache);
+  motionCoeffs = motionCoefficients(smoothedValues, sampleRate, motionCache);
+  updateSourceCoefficients(sourceCoeffs, smoothedValues, sampleRate, sourceCache);
+  driveAmount = driveGain(smoothedValues[kDrive], spaceCache);
+  outputAmount = outputLevel(smoothedValues[kOutput], outputCache);
 }
 
 StereoFrame Processor::renderFrame() {
-  smoothParameters(smoothedValues, plainValues, smoothCoeff);
+  if (!smoothingSettled) {
+    smoothingSettled = !smoothParameters(smoothedValues, plainValues, smoothCoeff);
+    refreshCoefficients();
+  }
   const bool wasActive = engineState.active;
 
-  const EnvelopeStep phrase = stepEnvelope(engineState, smoothedValues, envCoeff, sampleRate);
+  const EnvelopeStep phrase = stepEnvelope(engineState, phraseCoeffs, envCoeff, sampleRate);
   if (phrase.silent) return {0.0, 0.0};
 
-  // Motion: gate clock and gain, base frequency and filter coefficients, from motion.
-  // Sources: the pink-noise row of this frame; then per channel, left then right, the tone
-  //   (when phrase.soundOn), the noise, the texture (when phrase.soundOn), their mix times
-  //   envelope and gate gain, the lowpass filter and the drive: the channel's dry signal.
-  // Space: echo and reverb over both dry signals, while the delay lines are allocated.
+  const double tempo = effectiveTempo(hostTempo, plainValues);
+  const MotionFrame motion = stepMotion(engineState, motionCoeffs, tempo, sampleRate, envCoeff, motionCache);
+  const int pinkRow = advancePinkRow(engineState);
 
+  // The layers, then per channel the lowpass and the drive: the dry signal.
+  const SourceFrame frame{phrase.soundOn,       motion.f0,           engineState.motion, engineState.gatePhase,
+                          pinkRow,              engineState.envelope, motion.gateGain};
+  const StereoFrame layers =
+      renderLayers(engineState, frame, smoothedValues, sourceCoeffs, sampleRate, sourceCache);
+  const StereoFrame dry{drive(lowpass(engineState.svfState[0], motion.filter, layers.left), driveAmount),
+                        drive(lowpass(engineState.svfState[1], motion.filter, layers.right), driveAmount)};
+
+  const StereoFrame wet = renderSpace(engineState, dry, smoothedValues, tempo, sampleRate, spaceCache);
   countDownTail(engineState);
+  const StereoFrame out = renderOutput(engineState, wet, smoothedValues, outputAmount);
 
-  // Output: stereo width, output gain with outputFade and kBypass, DC blocker, soft clipper.
-
-  if (wasActive) advancePhraseClock(engineState, plainValues, effectiveTempo(hostTempo, plainValues), sampleRate);
-  return {0.0, 0.0};
+  if (wasActive) advancePhraseClock(engineState, plainValues, tempo, sampleRate);
+  return out;
 }
 
 void Processor::reportPhrasePosition(ProcessData& data) const {

@@ -7,6 +7,11 @@
 #include <atomic>
 
 #include "dsp/engine_state.h"
+#include "dsp/motion.h"
+#include "dsp/output.h"
+#include "dsp/phrase.h"
+#include "dsp/sources.h"
+#include "dsp/space.h"
 #include "params/param_ids.h"
 #include "sdk/audio_effect.h"
 
@@ -16,11 +21,6 @@ struct ProcessContext;
 }  // namespace Steinberg::Vst
 
 namespace riser {
-
-struct StereoFrame {
-  double left;
-  double right;
-};
 
 class Processor : public sdk::AudioEffect {
  public:
@@ -61,6 +61,7 @@ class Processor : public sdk::AudioEffect {
   void handleEvent(const Steinberg::Vst::Event& event);
   void applyStagedState();
   void resetAndSettle();
+  void refreshCoefficients();
   StereoFrame renderFrame();
   void reportPhrasePosition(Steinberg::Vst::ProcessData& data) const;
 
@@ -75,7 +76,22 @@ class Processor : public sdk::AudioEffect {
   std::array<std::atomic<double>, kParamCount> stagedValues;
   std::atomic<bool> stateLoaded{false};
   bool wasPlaying = false;
+  // True once a smoothing pass changed nothing: until a value is set again, none would change.
+  bool smoothingSettled = false;
   EngineState engineState;
+  // Values of the stages that depend only on the parameters and the sample rate, recomputed on
+  // the frames where the smoothing moves a value; the caches keep the last arguments of their
+  // calls, so a glide of one parameter recomputes only what depends on it.
+  PhraseCoefficients phraseCoeffs;
+  MotionCoefficients motionCoeffs;
+  SourceCoefficients sourceCoeffs;
+  DriveGain driveAmount{1.0, 1.0};
+  double outputAmount = 1.0;  // 10^(output dB / 20)
+  PhraseCache phraseCache;
+  MotionCache motionCache;
+  SourceCache sourceCache;
+  SpaceCache spaceCache;
+  OutputCache outputCache;
 
   static_assert(std::atomic<double>::is_always_lock_free, "staged values must be whole atomic words");
 };

@@ -1,6 +1,9 @@
 #include "dsp/smoothing.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "params/parameter_table.h"
 
@@ -10,14 +13,30 @@ double onePoleCoefficient(double seconds, double sampleRate) {
   return 1.0 - std::exp(-1.0 / (seconds * sampleRate));
 }
 
-void smoothParameters(ParamValues& smoothed, const ParamValues& plain, double coeff) {
+namespace {
+
+/// 1 for the stepped parameters, which jump, 0 for the continuous ones, which glide.
+std::array<bool, kParamCount> makeSteppedTable() {
+  std::array<bool, kParamCount> stepped{};
+  for (std::size_t id = 0; id < stepped.size(); ++id) stepped[id] = kParameterSpecs[id].stepCount != 0;
+  return stepped;
+}
+
+const std::array<bool, kParamCount> kStepped = makeSteppedTable();
+
+}  // namespace
+
+bool smoothParameters(ParamValues& smoothed, const ParamValues& plain, double coeff) {
+  std::uint64_t changed = 0;
   for (std::size_t id = 0; id < smoothed.size(); ++id) {
-    if (kParameterSpecs[id].stepCount != 0) {
-      smoothed[id] = plain[id];
-    } else {
-      smoothed[id] += (plain[id] - smoothed[id]) * coeff;
-    }
+    const double before = smoothed[id];
+    const double glided = before + (plain[id] - before) * coeff;
+    const double after = kStepped[id] ? plain[id] : glided;
+    smoothed[id] = after;
+    // Compared bit for bit: unchanged bits now mean unchanged bits in every later pass.
+    changed |= std::bit_cast<std::uint64_t>(after) ^ std::bit_cast<std::uint64_t>(before);
   }
+  return changed != 0;
 }
 
 }  // namespace riser

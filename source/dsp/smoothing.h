@@ -9,6 +9,8 @@ namespace riser {
 double onePoleCoefficient(double seconds, double sampleRate);
 
 /// One frame: stepped parameters jump to their plain value, continuous ones glide toward it.
-void smoothParameters(ParamValues& smoothed, const ParamValues& plain, double coeff);
+/// Returns whether any value changed; once none does, further frames change nothing either
+/// until a plain or smoothed value is set again.
+bool smoothParameters(ParamValues& smoothed, const ParamValues& plain, double coeff);
 
 }  // namespace riser

@@ -59,6 +59,18 @@ TEST(PhraseFunctions, LengthIsPowersOfTwoQuarterBarsOrSeconds) {
   EXPECT_EQ(phraseLengthFor(plain, 4.0), 3.25);
 }
 
+TEST(PhraseFunctions, ShapedMotionIsThePowerOfThePositionForEveryCurve) {
+  for (double c : {0.25, 0.5, 0.7, 1.0, 1.5, 2.0, 2.7, 4.0}) {
+    EXPECT_EQ(shapeMotion(0.0, c), 0.0) << c;
+    EXPECT_EQ(shapeMotion(1.0, c), 1.0) << c;
+    for (int i = 1; i < 200; ++i) {
+      const double h = i / 200.0;
+      const double expected = std::pow(h, c);
+      ASSERT_NEAR(shapeMotion(h, c), expected, expected * 4e-16) << h << " ^ " << c;
+    }
+  }
+}
+
 TEST(PhraseTiming, TempoSyncedPhraseLastsItsBarsAtTheHostTempo) {
   struct Case {
     double tempo;

@@ -11,7 +11,7 @@ namespace riser::test {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-std::array<double, kParamCount> normalizedSettings(std::initializer_list<PlainSetting> settings) {
+std::array<double, kParamCount> normalizedSettings(std::span<const PlainSetting> settings) {
   std::array<double, kParamCount> values{};
   for (std::uint32_t id = 0; id < values.size(); ++id) values[id] = defaultNormalized(id);
   for (const PlainSetting& s : settings) values[static_cast<std::size_t>(s.id)] = plainToNormalized(s.id, s.plain);
@@ -56,7 +56,7 @@ std::vector<std::uint8_t> savedState(Processor& processor) {
   return std::vector<std::uint8_t>(data, data + stream->getSize());
 }
 
-ProcessorHarness::ProcessorHarness(std::initializer_list<PlainSetting> settings, double sampleRate,
+ProcessorHarness::ProcessorHarness(std::span<const PlainSetting> settings, double sampleRate,
                                    int32 symbolicSampleSize)
     : instance(owned(new Processor())), rate(sampleRate) {
   instance->initialize(nullptr);
@@ -80,6 +80,23 @@ void ProcessorHarness::advance(ProcessBlock& block, std::int64_t frames) {
     frames -= n;
   }
   block.setNumSamples(chunk);
+}
+
+std::vector<std::array<double, 2>> ProcessorHarness::render(ProcessBlock& block, std::int64_t frames) {
+  std::vector<std::array<double, 2>> out;
+  out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(frames, 0)));
+  block.clearChanges();
+  const std::int32_t chunk = std::max<std::int32_t>(block.capacity(), 1);
+  while (frames > 0) {
+    const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(frames, chunk));
+    block.setNumSamples(n);
+    block.outputChanges.clear();
+    process(block);
+    for (std::int32_t i = 0; i < n; ++i) out.push_back({block.sample(0, i), block.sample(1, i)});
+    frames -= n;
+  }
+  block.setNumSamples(chunk);
+  return out;
 }
 
 void ProcessorHarness::setPlain(ProcessBlock& block, ParamId id, double plain, std::int32_t frames) {

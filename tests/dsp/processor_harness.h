@@ -2,8 +2,10 @@
 // A processor set up the way a host sets it up (initialize, state, setupProcessing, setActive,
 // setProcessing), plus helpers to drive it through a ProcessBlock frame by frame.
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -26,7 +28,10 @@ struct PlainSetting {
 };
 
 /// The 34 defaults with the given plain values mapped in.
-std::array<double, kParamCount> normalizedSettings(std::initializer_list<PlainSetting> settings);
+std::array<double, kParamCount> normalizedSettings(std::span<const PlainSetting> settings);
+inline std::array<double, kParamCount> normalizedSettings(std::initializer_list<PlainSetting> settings) {
+  return normalizedSettings(std::span<const PlainSetting>(settings.begin(), settings.size()));
+}
 
 /// The component state stream bytes for 34 normalized values, encoded here byte by byte.
 std::vector<std::uint8_t> stateBytes(const std::array<double, kParamCount>& values);
@@ -40,8 +45,12 @@ std::vector<std::uint8_t> savedState(Processor& processor);
 class ProcessorHarness {
  public:
   /// A processor at `sampleRate` whose parameters start with `settings` (no glide).
-  explicit ProcessorHarness(std::initializer_list<PlainSetting> settings = {}, double sampleRate = 48000.0,
+  explicit ProcessorHarness(std::span<const PlainSetting> settings, double sampleRate = 48000.0,
                             std::int32_t symbolicSampleSize = Steinberg::Vst::kSample32);
+  explicit ProcessorHarness(std::initializer_list<PlainSetting> settings = {}, double sampleRate = 48000.0,
+                            std::int32_t symbolicSampleSize = Steinberg::Vst::kSample32)
+      : ProcessorHarness(std::span<const PlainSetting>(settings.begin(), settings.size()), sampleRate,
+                         symbolicSampleSize) {}
 
   Processor& processor() { return *instance; }
   const EngineState& engine() const { return instance->engine(); }
@@ -51,6 +60,8 @@ class ProcessorHarness {
   Steinberg::tresult process(ProcessBlock& block);
   /// Renders `frames` frames in calls of the block's maximum size, with no changes or events.
   void advance(ProcessBlock& block, std::int64_t frames);
+  /// Like advance, and returns every rendered frame (left, right).
+  std::vector<std::array<double, 2>> render(ProcessBlock& block, std::int64_t frames);
   /// Renders single frames until `done(engine)` holds after a frame; returns the frames rendered
   /// (or -1 after `limit` frames).
   template <typename Done>

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <new>
 
@@ -91,6 +93,37 @@ TEST_P(RealTime, PhraseStartsWithDelayLinesAllocateNothing) {
   for (int n = 0; n < 8; ++n) h.trigger(block, 512);
   EXPECT_EQ(scope.count(), 0u);
   EXPECT_TRUE(h.engine().active);
+}
+
+TEST_P(RealTime, LoudFullSoundAllocatesNothing) {
+  // Every layer at full level, the deepest gate, full drive, echo and reverb; the shapes, chords,
+  // textures and colours change from block to block while phrases start, release and stop.
+  ProcessorHarness h({{kTiming, 1}, {kFreeDuration, 0.5}, {kEnding, 1}, {kRelease, 0.1}, {kToneLevel, 100},
+                      {kFxLevel, 100}, {kNoiseLevel, 100}, {kGateDepth, 100}, {kGateEnd, 4}, {kDrive, 24},
+                      {kEchoMix, 70}, {kReverbMix, 70}, {kPitchRange, 48}, {kOutput, 0}},
+                     48000.0, GetParam());
+  ProcessBlock block(512, GetParam());
+  block.setTempo(128.0);
+  block.setPlaying(true);
+  std::size_t allocations = 0;
+  double peak = 0.0;
+  for (int n = 0; n < 400; ++n) {
+    block.clearChanges();
+    block.setNumSamples(512);
+    block.inputChanges.addQueue(kToneType)->add(0, plainToNormalized(kToneType, n % 5));
+    block.inputChanges.addQueue(kChord)->add(100, plainToNormalized(kChord, (n / 5) % 6));
+    block.inputChanges.addQueue(kFxType)->add(200, plainToNormalized(kFxType, (n / 3) % 4));
+    block.inputChanges.addQueue(kNoiseType)->add(300, plainToNormalized(kNoiseType, n % 3));
+    block.inputChanges.addQueue(kFilterEnd)->add(0, (n % 10) / 10.0);
+    if (n % 40 == 0) block.inputChanges.addQueue(kTrigger)->add(10, (n / 40) % 2);
+    if (n % 40 == 30) block.inputChanges.addQueue(kStopAll)->add(0, 1.0);
+    AllocationScope scope;
+    h.process(block);
+    allocations += scope.count();
+    for (int i = 0; i < 512; ++i) peak = std::max(peak, std::fabs(block.sample(0, i)));
+  }
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_GT(peak, 0.3) << "the run should be loud";
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleSizes, RealTime, ::testing::Values(kSample32, kSample64),

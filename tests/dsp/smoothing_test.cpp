@@ -22,6 +22,24 @@ TEST(Smoothing, SteppedParametersJumpAndContinuousOnesGlide) {
   EXPECT_EQ(smoothed[kToneType], 10.0);
 }
 
+TEST(Smoothing, ReportsWhetherAnyValueMovedSoThatASettledGlideCanBeSkipped) {
+  ParamValues plain{};
+  ParamValues smoothed{};
+  EXPECT_FALSE(smoothParameters(smoothed, plain, 0.25)) << "nothing to glide";
+  plain[kNoiseLevel] = 80.0;
+  EXPECT_TRUE(smoothParameters(smoothed, plain, 0.25));
+  int passes = 1;
+  while (smoothParameters(smoothed, plain, 0.25) && passes < 10000) ++passes;
+  EXPECT_LT(passes, 10000) << "a glide comes to rest";
+  EXPECT_NEAR(smoothed[kNoiseLevel], 80.0, 1e-12);
+  const ParamValues settled = smoothed;
+  EXPECT_FALSE(smoothParameters(smoothed, plain, 0.25));
+  EXPECT_EQ(smoothed, settled) << "a pass that reports no change changed nothing";
+  plain[kChord] = 3.0;
+  EXPECT_TRUE(smoothParameters(smoothed, plain, 0.25)) << "a stepped jump is a change";
+  EXPECT_FALSE(smoothParameters(smoothed, plain, 0.25));
+}
+
 TEST(Smoothing, CoefficientReachesOneOverETheTimeConstantLater) {
   const double coeff = onePoleCoefficient(0.008, 48000.0);
   double remaining = 1.0;

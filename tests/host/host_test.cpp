@@ -519,7 +519,7 @@ TEST_F(PairTest, TriggerPointsStartPhrasesThatReportTheirPosition32Bit) {
   ASSERT_TRUE(changes_.addChange(kTriggerId, 100, 1.0));
   EXPECT_NEAR(processBlock(kBlock), (kBlock - 100) * perFrame, 1e-9);
   const double peak = peakOutput(kBlock);
-  // AUDIBLE: EXPECT_GT(peak, 0.0) << "a rising phrase should be audible";
+  EXPECT_GT(peak, 0.0) << "a rising phrase should be audible";
   EXPECT_LE(peak, 1.0);
 
   EXPECT_NEAR(processBlock(kBlock), (2 * kBlock - 100) * perFrame, 1e-9);
@@ -546,7 +546,7 @@ TEST_F(PairTest, NotesStartAndReleasePhrases64Bit) {
 
   EXPECT_NEAR(processBlock(kBlock), kBlock * perFrame, 1e-9);
   const double peak = peakOutput(kBlock);
-  // AUDIBLE: EXPECT_GT(peak, 0.0);
+  EXPECT_GT(peak, 0.0);
   EXPECT_LE(peak, 1.0);
 
   // A note-off for another pitch leaves the phrase rising; one for the held note releases it.

@@ -1,0 +1,60 @@
+#pragma once
+// The output stage: stereo width, the output gain with the phrase's fade and the host's bypass,
+// a DC blocker per channel and a soft clipper that keeps the output below full scale. The
+// per-frame functions are inline: renderFrame calls them once per frame.
+
+#include <cmath>
+
+#include "dsp/engine_state.h"
+#include "dsp/memo.h"
+
+namespace riser {
+
+/// The clipper's ceiling: the output stays below it.
+inline constexpr double kOutputCeiling = 0.98;
+/// Pole of the DC blocker.
+inline constexpr double kDcPole = 0.997;
+
+/// The last output level asked for.
+struct OutputCache {
+  DecibelMemo outputDb;
+};
+
+/// 10^(dB / 20) of the output level: recomputed only while a parameter glides.
+double outputLevel(double outputDb, OutputCache& cache);
+
+/// Mid and side with the side scaled by the width (%): 0 is mono, 100 leaves the image alone.
+inline StereoFrame applyWidth(const StereoFrame& in, double widthPercent) {
+  const double mid = 0.5 * (in.left + in.right);
+  const double side = 0.5 * (in.left - in.right) * 0.01 * widthPercent;
+  return {mid + side, mid - side};
+}
+
+/// 10^(dB / 20) x fade x (1 - bypass), from the level 10^(dB / 20).
+inline double outputGain(double level, double fade, double bypass) { return level * fade * (1.0 - bypass); }
+
+/// One sample of the DC blocker y = 0.997 y' + (x - x').
+inline double blockDc(double& prevIn, double& prevOut, double x) {
+  const double y = kDcPole * prevOut + (x - prevIn);
+  prevIn = x;
+  prevOut = y;
+  return y;
+}
+
+/// 0.98 tanh(y gain / 0.98); a result that is not finite becomes 0.
+inline double softClip(double y, double gain) {
+  // The division by the ceiling is a product with its reciprocal.
+  const double out = kOutputCeiling * std::tanh(y * gain * (1.0 / kOutputCeiling));
+  return std::isfinite(out) ? out : 0.0;
+}
+
+/// The whole stage for one frame; `level` is 10^(dB / 20) of the output level.
+inline StereoFrame renderOutput(EngineState& engine, const StereoFrame& in, const ParamValues& smoothed, double level) {
+  const StereoFrame wide = applyWidth(in, smoothed[kStereoWidth]);
+  const double gain = outputGain(level, engine.outputFade, smoothed[kBypass]);
+  const double left = blockDc(engine.dcPrevIn[0], engine.dcPrevOut[0], wide.left);
+  const double right = blockDc(engine.dcPrevIn[1], engine.dcPrevOut[1], wide.right);
+  return {softClip(left, gain), softClip(right, gain)};
+}
+
+}  // namespace riser

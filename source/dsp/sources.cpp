@@ -1,0 +1,43 @@
+#include "dsp/sources.h"
+
+namespace riser {
+
+namespace {
+
+std::array<std::array<double, 3>, 2> makeDetuneRatios() {
+  std::array<std::array<double, 3>, 2> ratios{};
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int k = 0; k < 3; ++k) ratios[ch][k] = std::exp2(detuneCents(ch, k) / 1200.0);
+  }
+  return ratios;
+}
+
+// The detunes never change: computed once for the program.
+const std::array<std::array<double, 3>, 2> kDetuneRatios = makeDetuneRatios();
+
+}  // namespace
+
+ToneSetup makeToneSetup(int shape, int chord) {
+  ToneSetup setup;
+  setup.shape = shape;
+  setup.chord = chord;
+  // Truncated plain values are always in range; the clamp only keeps the table read inside it.
+  const int row = std::clamp(chord, 0, static_cast<int>(kChordIntervals.size()) - 1);
+  setup.voices = row == 0 ? 1 : 3;
+  setup.oscillators = shape == kToneSupersaw ? 3 : 1;
+  setup.oscillatorWeight = 1.0 / setup.oscillators;
+  setup.voiceWeight = 1.0 / setup.voices;
+  for (int v = 0; v < 3; ++v) setup.voiceRatio[v] = std::exp2(kChordIntervals[row][v] / 12.0);
+  setup.detuneRatio = kDetuneRatios;
+  return setup;
+}
+
+void updateSourceCoefficients(SourceCoefficients& c, const ParamValues& smoothed, double sampleRate,
+                              SourceCache& cache) {
+  c.frameSeconds = cache.frameSeconds(sampleRate, [](double r) { return 1.0 / r; });
+  const int shape = static_cast<int>(smoothed[kToneType]);
+  const int chord = static_cast<int>(smoothed[kChord]);
+  if (shape != c.tone.shape || chord != c.tone.chord) c.tone = makeToneSetup(shape, chord);
+}
+
+}  // namespace riser

@@ -1,0 +1,292 @@
+#pragma once
+// The three layers of a riser: the tonal synth layer (optionally a chord), the noise layer and
+// the effect texture, and their mix before the filter. Both channels are computed together from
+// their separate states; the noise generator is drawn left white, left row, right white, right
+// row. The per-frame functions are inline: renderFrame calls them once per frame.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "dsp/engine_state.h"
+#include "dsp/memo.h"
+#include "dsp/oscillators.h"
+
+namespace riser {
+
+/// Tone shapes, noise colours and textures: the plain values of kToneType, kNoiseType, kFxType.
+inline constexpr int kToneSine = 0;
+inline constexpr int kToneSaw = 1;
+inline constexpr int kToneSupersaw = 2;
+inline constexpr int kToneSquare = 3;
+inline constexpr int kToneOrgan = 4;
+inline constexpr int kNoiseWhite = 0;
+inline constexpr int kNoisePink = 1;
+inline constexpr int kNoiseAir = 2;
+inline constexpr int kFxSiren = 0;
+inline constexpr int kFxLaser = 1;
+inline constexpr int kFxShimmer = 2;
+inline constexpr int kFxMetallic = 3;
+
+/// Semitones of the three chord voices, by the plain kChord value; SINGLE plays only the first.
+inline constexpr std::array<std::array<int, 3>, 6> kChordIntervals{{
+    {0, 0, 0},    // SINGLE
+    {0, 3, 7},    // MINOR
+    {0, 4, 7},    // MAJOR
+    {0, 7, 12},   // FIFTH
+    {0, 12, 24},  // OCTAVES
+    {0, 2, 7},    // SUS 2
+}};
+
+/// Limits: a voice's frequency (fraction of the rate), increments (cycles per frame).
+inline constexpr double kMaxVoiceRatio = 0.2;
+inline constexpr double kMaxToneIncrement = 0.22;
+inline constexpr double kMaxFxIncrement = 0.16;
+/// The right texture carrier runs 0.3 % faster; METALLIC modulates at a ratio of sqrt 2.
+inline constexpr double kRightFxRatio = 1.003;
+inline constexpr double kMetallicRatio = 1.41421356237;
+
+/// Detune in cents of oscillator k (0..2) on channel ch: 9 cents apart around the voice's pitch,
+/// the left channel a further 2 cents down, the right 2 up. Single-oscillator shapes use k = 0.
+constexpr double detuneCents(int ch, int k) { return 9.0 * (k - 1) + (ch == 0 ? -2.0 : 2.0); }
+
+/// The voices' and oscillators' frequency ratios for one shape and chord. The detunes are
+/// constants and the chord ratios change only with the chord, so frames reuse them.
+struct ToneSetup {
+  int shape = -1;
+  int chord = -1;
+  int voices = 1;
+  int oscillators = 1;                                 // per voice: 3 for SUPERSAW, else 1
+  double oscillatorWeight = 1.0;                       // 1 / oscillators
+  double voiceWeight = 1.0;                            // 1 / voices
+  std::array<double, 3> voiceRatio{};                  // 2^(interval / 12)
+  std::array<std::array<double, 3>, 2> detuneRatio{};  // per channel and oscillator, 2^(cents / 1200)
+};
+
+/// The ratios for a (truncated) shape and chord.
+ToneSetup makeToneSetup(int shape, int chord);
+
+/// Values of one frame that both channels share.
+struct SourceFrame {
+  bool soundOn;
+  double f0;
+  double motion;
+  double gatePhase;  // already advanced in this frame
+  int pinkRow;       // the pink row renewed in this frame
+  double envelope;
+  double gateGain;
+};
+
+/// Values of the layers that depend only on the parameters and the sample rate; the processor
+/// recomputes them only while a parameter glides.
+struct SourceCoefficients {
+  double frameSeconds = 1.0 / 48000.0;  // 1 / sample rate
+  ToneSetup tone;
+};
+
+/// Results of the layers' calls that repeat across channels and frames.
+struct SourceCache {
+  Memo frameSeconds;
+  SineMemo sirenBend;    // sin(2 pi gatePhase): the same for both channels
+  SineMemo metallicMod;  // sin(2 pi fxModPhase): both channels' modulators run in step
+};
+
+/// The coefficients for the smoothed parameters: the tone setup is remade only when the truncated
+/// shape or chord changes.
+void updateSourceCoefficients(SourceCoefficients& c, const ParamValues& smoothed, double sampleRate,
+                              SourceCache& cache);
+
+/// Advances the frame counter of the pink noise and returns the row to renew: the number of
+/// trailing zero bits, or 11 when bits 0 to 10 are all zero.
+inline int advancePinkRow(EngineState& engine) {
+  engine.pinkCounter += 1;
+  return std::min(std::countr_zero(engine.pinkCounter), 11);
+}
+
+namespace detail {
+
+inline constexpr double kTwoPi = SineMemo::kTwoPi;
+
+/// Advances an oscillator by min(inc, 0.22) cycles; returns the increment used.
+inline double stepOscillator(double& phase, double inc) {
+  const double limited = std::min(inc, kMaxToneIncrement);
+  phase = advancePhase(phase, limited);
+  return limited;
+}
+
+inline double sawSample(double& phase, double inc) {
+  const double dt = stepOscillator(phase, inc);
+  return 2.0 * phase - 1.0 - polyBlep(phase, dt);
+}
+
+inline double squareSample(double& phase, double inc) {
+  const double dt = stepOscillator(phase, inc);
+  double s = phase < 0.5 ? 1.0 : -1.0;
+  s += polyBlep(phase, dt);
+  const double p2 = phase + 0.5;  // (phase + 0.5) modulo 1
+  s -= polyBlep(p2 >= 1.0 ? p2 - 1.0 : p2, dt);
+  return s;
+}
+
+inline double sineSample(double& phase, double inc) {
+  stepOscillator(phase, inc);
+  return std::sin(kTwoPi * phase);
+}
+
+inline double organSample(double& phase, double inc, double fv, double sampleRate) {
+  stepOscillator(phase, inc);
+  double s = std::sin(kTwoPi * phase);
+  // Harmonics that would pass 0.4 x rate are left out; the level is divided alike either way.
+  if (2.0 * fv < 0.4 * sampleRate) s += 0.45 * std::sin(2.0 * kTwoPi * phase);
+  if (3.0 * fv < 0.4 * sampleRate) s += 0.2 * std::sin(3.0 * kTwoPi * phase);
+  return s / 1.65;
+}
+
+/// Sums the voices of a shape: sample(phases of voice v, channel ch, its increment, fv).
+template <typename Sample>
+inline StereoFrame sumVoices(const ToneSetup& setup, double f0, double sampleRate, double frameSeconds,
+                             Sample&& sample) {
+  const double maxVoice = kMaxVoiceRatio * sampleRate;
+  StereoFrame tone{0.0, 0.0};
+  for (int v = 0; v < setup.voices; ++v) {
+    const double fv = std::min(f0 * setup.voiceRatio[v], maxVoice);
+    // fv x 2^(c / 1200) / rate, as (fv / rate) x 2^(c / 1200).
+    const double perFrame = fv * frameSeconds;
+    tone.left += sample(v, 0, perFrame, fv) * setup.voiceWeight;  // voice output / voices
+    tone.right += sample(v, 1, perFrame, fv) * setup.voiceWeight;
+  }
+  return tone;
+}
+
+}  // namespace detail
+
+/// Both channels of the tone layer for one frame; moves the tone phases.
+inline StereoFrame toneFrame(EngineState& engine, const ToneSetup& setup, double f0, double sampleRate,
+                             double frameSeconds) {
+  auto& ph = engine.tonePhases;
+  const auto& d = setup.detuneRatio;
+  switch (setup.shape) {
+    case kToneSaw:
+      return detail::sumVoices(setup, f0, sampleRate, frameSeconds, [&](int v, int ch, double perFrame, double) {
+        return detail::sawSample(ph[ch][v][0], perFrame * d[ch][0]);
+      });
+    case kToneSupersaw: {
+      const double w = setup.oscillatorWeight;
+      return detail::sumVoices(setup, f0, sampleRate, frameSeconds, [&](int v, int ch, double perFrame, double) {
+        double out = 0.0;
+        out += detail::sawSample(ph[ch][v][0], perFrame * d[ch][0]) * w;  // s / n
+        out += detail::sawSample(ph[ch][v][1], perFrame * d[ch][1]) * w;
+        out += detail::sawSample(ph[ch][v][2], perFrame * d[ch][2]) * w;
+        return out;
+      });
+    }
+    case kToneSquare:
+      return detail::sumVoices(setup, f0, sampleRate, frameSeconds, [&](int v, int ch, double perFrame, double) {
+        return detail::squareSample(ph[ch][v][0], perFrame * d[ch][0]);
+      });
+    case kToneSine:
+      return detail::sumVoices(setup, f0, sampleRate, frameSeconds, [&](int v, int ch, double perFrame, double) {
+        return detail::sineSample(ph[ch][v][0], perFrame * d[ch][0]);
+      });
+    case kToneOrgan:
+      return detail::sumVoices(setup, f0, sampleRate, frameSeconds, [&](int v, int ch, double perFrame, double fv) {
+        return detail::organSample(ph[ch][v][0], perFrame * d[ch][0], fv, sampleRate);
+      });
+    default:
+      return {0.0, 0.0};
+  }
+}
+
+/// One channel's noise: draws white and the renewed pink row, runs the air lowpass, picks the colour.
+inline double noiseSample(EngineState& engine, int ch, int pinkRow, int colour) {
+  const double white = randomToSample(nextRandom(engine.rngState));
+  auto& rows = engine.pinkRows[ch];
+  rows[pinkRow] = randomToSample(nextRandom(engine.rngState));
+  engine.airLowpass[ch] = 0.8 * engine.airLowpass[ch] + 0.2 * white;
+  if (colour == kNoisePink) {
+    double sum = 0.0;
+    for (double row : rows) sum += row;
+    return std::clamp((white + sum) * 0.19, -1.0, 1.0);
+  }
+  if (colour == kNoiseAir) return (white - engine.airLowpass[ch]) * 1.1;  // a first-order highpass
+  return white;
+}
+
+/// Both channels of the noise layer: four draws, left white, left row, right white, right row.
+inline StereoFrame noiseFrame(EngineState& engine, int pinkRow, int colour) {
+  const double left = noiseSample(engine, 0, pinkRow, colour);
+  const double right = noiseSample(engine, 1, pinkRow, colour);
+  return {left, right};
+}
+
+/// Both channels of the effect texture for one frame; moves the texture phases.
+inline StereoFrame fxFrame(EngineState& engine, int kind, double f0, double motion, double gatePhase,
+                           double frameSeconds, SourceCache& cache) {
+  const double inc = f0 * frameSeconds;  // f0 / rate
+  const std::array<double, 2> incs{std::min(inc, kMaxFxIncrement), std::min(inc * kRightFxRatio, kMaxFxIncrement)};
+  std::array<double, 2> theta{};
+  for (int ch = 0; ch < 2; ++ch) {
+    engine.fxPhase[ch] = advancePhase(engine.fxPhase[ch], incs[ch]);
+    theta[ch] = detail::kTwoPi * engine.fxPhase[ch];
+  }
+  std::array<double, 2> fx{};
+  switch (kind) {
+    case kFxSiren: {
+      // The gate's clock bends the pitch, so the siren swings at the gate rate.
+      const double bend = 1.6 * cache.sirenBend(gatePhase);
+      for (int ch = 0; ch < 2; ++ch) fx[ch] = 0.75 * std::sin(theta[ch] + bend);
+      break;
+    }
+    case kFxLaser: {
+      const double index = 3.0 * motion + 1.0;
+      for (int ch = 0; ch < 2; ++ch) fx[ch] = 0.65 * std::sin(theta[ch] + index * std::sin(2.0 * theta[ch]));
+      break;
+    }
+    case kFxShimmer:
+      for (int ch = 0; ch < 2; ++ch) {
+        const double t = theta[ch];
+        fx[ch] = 0.5 * (std::sin(t) + 0.35 * std::sin(2.0 * t) + 0.25 * std::sin(3.0 * t));
+      }
+      break;
+    case kFxMetallic: {
+      const double inc2 = std::min(f0 * kMetallicRatio * frameSeconds, kMaxToneIncrement);
+      for (int ch = 0; ch < 2; ++ch) {
+        engine.fxModPhase[ch] = advancePhase(engine.fxModPhase[ch], inc2);
+        fx[ch] = 0.6 * std::sin(theta[ch] + 2.0 * cache.metallicMod(engine.fxModPhase[ch]));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return {fx[0], fx[1]};
+}
+
+/// The layers of one channel scaled by their levels (%), the envelope and the gate gain.
+inline double mixLayers(double tone, double noise, double fx, const ParamValues& smoothed, double envelope,
+                        double gateGain) {
+  return (tone * smoothed[kToneLevel] * 0.007 + noise * smoothed[kNoiseLevel] * 0.005 +
+          fx * smoothed[kFxLevel] * 0.007) *
+         envelope * gateGain;
+}
+
+/// Both channels' mixed layers for one frame: tone and texture only while they sound and are
+/// above 0.001 %, the noise always.
+inline StereoFrame renderLayers(EngineState& engine, const SourceFrame& frame, const ParamValues& smoothed,
+                                const SourceCoefficients& c, double sampleRate, SourceCache& cache) {
+  StereoFrame tone{0.0, 0.0};
+  if (frame.soundOn && smoothed[kToneLevel] > 0.001)
+    tone = toneFrame(engine, c.tone, frame.f0, sampleRate, c.frameSeconds);
+  const StereoFrame noise = noiseFrame(engine, frame.pinkRow, static_cast<int>(smoothed[kNoiseType]));
+  StereoFrame fx{0.0, 0.0};
+  if (frame.soundOn && smoothed[kFxLevel] > 0.001) {
+    fx = fxFrame(engine, static_cast<int>(smoothed[kFxType]), frame.f0, frame.motion, frame.gatePhase, c.frameSeconds,
+                 cache);
+  }
+  return {mixLayers(tone.left, noise.left, fx.left, smoothed, frame.envelope, frame.gateGain),
+          mixLayers(tone.right, noise.right, fx.right, smoothed, frame.envelope, frame.gateGain)};
+}
+
+}  // namespace riser

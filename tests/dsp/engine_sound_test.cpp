@@ -1,0 +1,310 @@
+// The whole engine through process: the sound against a plain reference implementation, and
+// the output's guarantees (silence, fades, ceiling, determinism, sample sizes, rates).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "params/value_mapping.h"
+#include "processor_harness.h"
+#include "reference_engine.h"
+
+namespace riser::test {
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+using Frames = std::vector<std::array<double, 2>>;
+
+/// The heaviest sound the parameters allow.
+const std::vector<PlainSetting> kLoud = {
+    {kTiming, 1},      {kFreeDuration, 8}, {kToneType, 2},  {kChord, 4},        {kToneLevel, 100},
+    {kFxType, 3},      {kFxLevel, 100},    {kNoiseType, 1}, {kNoiseLevel, 100}, {kGateDepth, 100},
+    {kGateStart, 0},   {kGateEnd, 4},      {kDrive, 24},    {kEchoMix, 70},     {kReverbMix, 70},
+    {kPitchRange, 48}, {kOutput, 0},       {kLowLevel, 0},  {kResonance, 90},
+};
+
+std::vector<PlainSetting> with(std::vector<PlainSetting> base, std::initializer_list<PlainSetting> more) {
+  base.insert(base.end(), more.begin(), more.end());
+  return base;
+}
+
+double peakOf(const Frames& frames, std::size_t from = 0, std::size_t to = SIZE_MAX) {
+  double peak = 0.0;
+  for (std::size_t n = from; n < std::min(to, frames.size()); ++n) {
+    peak = std::max({peak, std::fabs(frames[n][0]), std::fabs(frames[n][1])});
+  }
+  return peak;
+}
+
+/// A phrase started by the trigger at frame 0, rendered for `frames` frames.
+Frames triggered(ProcessorHarness& h, ProcessBlock& block, std::int64_t frames) {
+  h.trigger(block, 1);
+  Frames out{{block.sample(0, 0), block.sample(1, 0)}};
+  const Frames rest = h.render(block, frames - 1);
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+
+// --- Against the reference -------------------------------------------------------------------
+
+struct Change {
+  int frame;
+  ParamId id;
+  double plain;
+};
+
+struct SoundCase {
+  const char* name;
+  double rate;
+  double tempo;  // 0: no host tempo
+  std::vector<PlainSetting> settings;
+  std::vector<Change> changes;
+  int frames;
+};
+
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
+
+double mapped(ParamId id, double plain) { return normalizedToPlain(id, plainToNormalized(id, plain)); }
+
+Frames runProcessor(const SoundCase& c) {
+  ProcessorHarness h(c.settings, c.rate, kSample64);
+  ProcessBlock block(512, kSample64);
+  if (c.tempo > 0.0) block.setTempo(c.tempo);
+  Frames out;
+  for (int start = 0; start < c.frames; start += 512) {
+    const int n = std::min(512, c.frames - start);
+    block.clearChanges();
+    block.setNumSamples(n);
+    if (start == 0) block.inputChanges.addQueue(kTrigger)->add(0, 1.0);
+    for (const Change& change : c.changes) {
+      if (change.frame >= start && change.frame < start + n) {
+        block.inputChanges.addQueue(change.id)->add(change.frame - start, plainToNormalized(change.id, change.plain));
+      }
+    }
+    h.process(block);
+    for (int i = 0; i < n; ++i) out.push_back({block.sample(0, i), block.sample(1, i)});
+  }
+  return out;
+}
+
+Frames runReference(const SoundCase& c) {
+  const std::array<double, kParamCount> normalized = normalizedSettings(c.settings);
+  std::array<double, kParamCount> plain{};
+  for (std::uint32_t id = 0; id < plain.size(); ++id) plain[id] = normalizedToPlain(id, normalized[id]);
+  ReferenceEngine ref(plain, c.rate);
+  ref.setHost(c.tempo, 4.0);
+  Frames out;
+  for (int n = 0; n < c.frames; ++n) {
+    if (n == 0) ref.trigger();
+    for (const Change& change : c.changes) {
+      if (change.frame == n) ref.setPlain(change.id, mapped(change.id, change.plain));
+    }
+    out.push_back(ref.frame());
+  }
+  return out;
+}
+
+class AgainstReference : public ::testing::TestWithParam<SoundCase> {};
+
+TEST_P(AgainstReference, OutputMatchesThePlainFormulasUpToRounding) {
+  const SoundCase& c = GetParam();
+  const Frames engine = runProcessor(c);
+  const Frames reference = runReference(c);
+  ASSERT_EQ(engine.size(), reference.size());
+  double worst = 0.0;
+  std::size_t worstAt = 0;
+  for (std::size_t n = 0; n < engine.size(); ++n) {
+    for (int ch = 0; ch < 2; ++ch) {
+      const double d = std::fabs(engine[n][ch] - reference[n][ch]);
+      if (!(d <= worst)) {
+        worst = d;
+        worstAt = n;
+      }
+    }
+  }
+  EXPECT_LT(worst, 1e-9) << "largest difference at frame " << worstAt;
+  EXPECT_GT(peakOf(reference), 0.01) << "the case should make sound";
+}
+
+const SoundCase kSoundCases[] = {
+    {"Default",
+     48000.0,
+     127.3,
+     {{kTiming, 1}, {kFreeDuration, 0.5}, {kEnding, 1}, {kRelease, 0.2}},
+     {{36000, kOutput, -3.0}},
+     57600},
+    {"Loudest",
+     48000.0,
+     127.3,
+     with(kLoud, {{kFreeDuration, 1.0}, {kEnding, 0}, {kMotionCurve, 1.5}}),
+     {{28800, kFilterEnd, 3000.0}, {30000, kResonance, 70.0}},
+     62400},
+    {"SquareChordSirenAirDownward",
+     48000.0,
+     111.7,
+     {{kTiming, 1},      {kFreeDuration, 0.8}, {kEnding, 1},    {kRelease, 0.3},  {kToneType, 3},
+      {kChord, 1},       {kToneLevel, 80},     {kFxType, 0},    {kFxLevel, 80},   {kNoiseType, 2},
+      {kNoiseLevel, 60}, {kMotionCurve, 2.7},  {kDirection, 1}, {kResonance, 80}, {kFilterStart, 16000},
+      {kFilterEnd, 250}, {kStereoWidth, 150},  {kOutput, -3},   {kGateDepth, 50}, {kGateStart, 1},
+      {kGateEnd, 3}},
+     {{28800, kChord, 5}, {28800, kToneType, 4}, {30000, kDrive, 12}, {31000, kFxType, 1}, {33600, kNoiseType, 1}},
+     62400},
+    {"SineShimmerAt8kHzFallbackTempo",
+     8000.0,
+     0.0,
+     {{kTiming, 0},
+      {kDuration, 2},
+      {kFallbackTempo, 97},
+      {kToneType, 0},
+      {kChord, 5},
+      {kToneLevel, 100},
+      {kFxType, 2},
+      {kFxLevel, 100},
+      {kTranspose, 24},
+      {kPitchRange, 48},
+      {kMotionCurve, 0.5},
+      {kEchoMix, 50}},
+     {},
+     9600},
+    {"SawFifthLaserAt96kHz",
+     96000.0,
+     140.9,
+     {{kTiming, 1},
+      {kFreeDuration, 0.3},
+      {kToneType, 1},
+      {kChord, 3},
+      {kFxType, 1},
+      {kFxLevel, 60},
+      {kMotionCurve, 1},
+      {kGateDepth, 80},
+      {kGateStart, 2},
+      {kGateEnd, 4}},
+     {},
+     48000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sounds, AgainstReference, ::testing::ValuesIn(kSoundCases),
+                         [](const ::testing::TestParamInfo<SoundCase>& sound) { return sound.param.name; });
+
+// --- Output guarantees -----------------------------------------------------------------------
+
+TEST(EngineOutput, ZeroWidthGivesIdenticalChannels) {
+  ProcessorHarness h(with(kLoud, {{kStereoWidth, 0}}));
+  ProcessBlock block(512, kSample64);
+  const Frames out = triggered(h, block, 48000);
+  for (std::size_t n = 0; n < out.size(); ++n) ASSERT_EQ(out[n][0], out[n][1]) << n;
+  EXPECT_GT(peakOf(out), 0.1);
+
+  // Full width keeps the layers' own stereo difference.
+  ProcessorHarness wide(kLoud);
+  const Frames stereo = triggered(wide, block, 4800);
+  double difference = 0.0;
+  for (const auto& f : stereo) difference = std::max(difference, std::fabs(f[0] - f[1]));
+  EXPECT_GT(difference, 0.01);
+}
+
+TEST(EngineOutput, BypassSilencesTheOutputWhileTheEngineRuns) {
+  ProcessorHarness h(with(kLoud, {{kBypass, 1}}));
+  ProcessBlock block(512, kSample64);
+  const std::uint32_t rngBefore = h.engine().rngState;
+  const Frames muted = triggered(h, block, 24000);
+  EXPECT_EQ(peakOf(muted), 0.0);
+  EXPECT_TRUE(h.engine().active);
+  EXPECT_NEAR(h.engine().elapsed, 24000.0 / 48000.0, 1e-9) << "the phrase clock runs";
+  EXPECT_NE(h.engine().rngState, rngBefore) << "the noise generator draws";
+  EXPECT_NE(h.engine().echoWriteIndex, 0u) << "the echo runs";
+
+  // Bypass is stepped: switching it off is heard at once.
+  h.setPlain(block, kBypass, 0, 512);
+  double peak = 0.0;
+  for (int i = 0; i < 512; ++i) peak = std::max(peak, std::fabs(block.sample(0, i)));
+  EXPECT_GT(peak, 0.01);
+}
+
+TEST(EngineOutput, CutEndingReachesExactSilenceInFiveMillisecondsEchoAndReverbIncluded) {
+  ProcessorHarness h(with(kLoud, {{kFreeDuration, 0.25}, {kEnding, 0}}));
+  ProcessBlock block(512, kSample64);
+  const Frames out = triggered(h, block, 12000 + 96000);
+  // The phrase runs 12000 frames (0.25 s); the 240-frame fade follows.
+  EXPECT_GT(peakOf(out, 11000, 12000), 0.05) << "loud up to the end";
+  EXPECT_GT(peakOf(out, 12000, 12120), 0.0) << "a fade, not a jump";
+  for (std::size_t n = 12001 + 240; n < out.size(); ++n) {
+    ASSERT_EQ(out[n][0], 0.0) << n;
+    ASSERT_EQ(out[n][1], 0.0) << n;
+  }
+}
+
+TEST(EngineOutput, StopAllAndTransportStopFadeToExactSilenceInTwelveMilliseconds) {
+  for (bool transport : {false, true}) {
+    SCOPED_TRACE(transport ? "transport stop" : "stop all");
+    ProcessorHarness h(kLoud);
+    ProcessBlock block(512, kSample64);
+    block.setPlaying(true);
+    triggered(h, block, 24000);
+    block.clearChanges();
+    block.setNumSamples(1);
+    if (transport) {
+      block.setPlaying(false);
+    } else {
+      block.inputChanges.addQueue(kStopAll)->add(0, 1.0);
+    }
+    h.process(block);
+    Frames out{{block.sample(0, 0), block.sample(1, 0)}};
+    const Frames rest = h.render(block, 48000);
+    out.insert(out.end(), rest.begin(), rest.end());
+    EXPECT_GT(peakOf(out, 0, 100), 0.01) << "still sounding as the fade starts";
+    // 576 frames at 48 kHz.
+    for (std::size_t n = 576; n < out.size(); ++n) {
+      ASSERT_EQ(out[n][0], 0.0) << n;
+      ASSERT_EQ(out[n][1], 0.0) << n;
+    }
+  }
+}
+
+TEST(EngineOutput, NeverReachesTheCeilingAtFullDriveAndOutput) {
+  for (double rate : {8000.0, 48000.0, 384000.0}) {
+    SCOPED_TRACE(rate);
+    ProcessorHarness h(kLoud, rate);
+    ProcessBlock block(1024, kSample64);
+    const Frames out = triggered(h, block, static_cast<std::int64_t>(2.5 * rate));
+    for (const auto& f : out) {
+      ASSERT_TRUE(std::isfinite(f[0]) && std::isfinite(f[1]));
+      ASSERT_LT(std::fabs(f[0]), 0.98);
+      ASSERT_LT(std::fabs(f[1]), 0.98);
+    }
+    EXPECT_GT(peakOf(out), 0.5) << "it is loud";
+  }
+}
+
+TEST(EngineOutput, TwoInstancesTriggeredAlikeGiveIdenticalOutput) {
+  ProcessorHarness first(kLoud);
+  ProcessorHarness second(kLoud);
+  ProcessBlock blockA(256, kSample64);
+  ProcessBlock blockB(700, kSample64);  // other block sizes change nothing
+  const Frames a = triggered(first, blockA, 30000);
+  const Frames b = triggered(second, blockB, 30000);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t n = 0; n < a.size(); ++n) ASSERT_EQ(a[n], b[n]) << n;
+}
+
+TEST(EngineOutput, ThirtyTwoBitOutputIsTheFloatOfTheSixtyFourBitOutput) {
+  ProcessorHarness wide(kLoud, 48000.0, kSample64);
+  ProcessorHarness narrow(kLoud, 48000.0, kSample32);
+  ProcessBlock block64(512, kSample64);
+  ProcessBlock block32(512, kSample32);
+  const Frames d = triggered(wide, block64, 20000);
+  const Frames f = triggered(narrow, block32, 20000);
+  for (std::size_t n = 0; n < d.size(); ++n) {
+    ASSERT_EQ(static_cast<float>(d[n][0]), static_cast<float>(f[n][0])) << n;
+    ASSERT_EQ(static_cast<float>(d[n][1]), static_cast<float>(f[n][1])) << n;
+  }
+}
+
+}  // namespace
+}  // namespace riser::test
