@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the Linux and the Windows bundle and says where they are.
+# Installs what is missing, builds the Linux and the Windows bundle, renders a handful of risers
+# and the 20 factory presets through the built Linux bundle to WAV files and pictures, and says
+# where everything is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" all
 "$root/scripts/build.sh" linux
 "$root/scripts/build.sh" windows
+
+echo
+"$root/scripts/render-demos.sh" "$root/build/linux" "$root/build/renders"
+echo
+"$root/scripts/render-presets.sh" "$root/build/linux" "$root/build/presets"
 
 bundle="Velkor Ascentra 1.1.vst3"
 echo
@@ -12,3 +19,5 @@ echo "Linux bundle:   $root/build/linux/VST3/$bundle"
 echo "  install:      cp -r \"$root/build/linux/VST3/$bundle\" ~/.vst3/"
 echo "Windows bundle: $root/build/windows/VST3/$bundle"
 echo "  install:      copy the folder \"$bundle\" into C:\\Program Files\\Common Files\\VST3\\"
+echo "Risers (WAV and PNG): $root/build/renders"
+echo "Factory presets:      $root/build/presets (all 20 on one page: $root/build/presets/overview.png)"

@@ -138,6 +138,11 @@ tresult PluginPair::transferProcessorStateToController() {
 }
 
 tresult PluginPair::startProcessing(const ProcessSettings& settings) {
+  if (const tresult r = setupProcessing(settings); r != kResultOk) return r;
+  return activate();
+}
+
+tresult PluginPair::setupProcessing(const ProcessSettings& settings) {
   if (processor_ == nullptr || component_ == nullptr) return kNotInitialized;
   if (processing_ || active_) stopProcessing();
   if (settings.maxSamplesPerBlock < 1) return kInvalidArgument;
@@ -157,7 +162,13 @@ tresult PluginPair::startProcessing(const ProcessSettings& settings) {
                     settings.symbolicSampleSize);
   buffersReady_ = true;
   processMode_ = settings.processMode;
+  return kResultOk;
+}
 
+tresult PluginPair::activate() {
+  if (processor_ == nullptr || component_ == nullptr) return kNotInitialized;
+  if (!buffersReady_) return kNotInitialized;
+  if (processing_ || active_) return kResultOk;
   if (const tresult r = component_->setActive(true); r != kResultOk) return r;
   active_ = true;
   // Hosts ignore "not implemented" here: many processors have nothing to do on this call.

@@ -78,6 +78,11 @@ class PluginPair {
   // canProcessSampleSize, setupProcessing, buffer allocation for every audio bus,
   // setActive(true), setProcessing(true). Returns the first failing result.
   Steinberg::tresult startProcessing(const ProcessSettings& settings);
+  // The two halves of startProcessing, for a host that hands over state in between (as hosts
+  // do when restoring a project): first canProcessSampleSize, setupProcessing and the buffers,
+  // then setActive(true) and setProcessing(true). activate() needs a successful set-up.
+  Steinberg::tresult setupProcessing(const ProcessSettings& settings);
+  Steinberg::tresult activate();
   // setProcessing(false), setActive(false); returns setActive's result.
   Steinberg::tresult stopProcessing();
   bool processing() const { return processing_; }

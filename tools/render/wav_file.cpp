@@ -1,0 +1,111 @@
+#include "render/wav_file.h"
+
+#include <sndfile.h>
+
+#include <system_error>
+
+#include "render/output_path.h"
+#include "render/quoted_text.h"
+
+namespace riser::render {
+
+namespace {
+
+SNDFILE* file(void* handle) { return static_cast<SNDFILE*>(handle); }
+
+std::filesystem::path temporaryPath(const std::filesystem::path& target) {
+  std::filesystem::path p = target;
+  p += ".partial";
+  return p;
+}
+
+}  // namespace
+
+std::unique_ptr<WavFile> WavFile::create(const std::filesystem::path& target, int sampleRate, int channels,
+                                         int floatBits, std::string& error) {
+  if (!checkOutputPath(target, error)) return nullptr;
+
+  std::unique_ptr<WavFile> wav(new WavFile());
+  wav->target_ = target;
+  wav->temporary_ = temporaryPath(target);
+  wav->floatBits_ = floatBits;
+
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = channels;
+  info.format = SF_FORMAT_WAV | (floatBits == 64 ? SF_FORMAT_DOUBLE : SF_FORMAT_FLOAT);
+  if (sf_format_check(&info) == 0) {
+    error = "libsndfile cannot write a " + std::to_string(channels) + "-channel " + std::to_string(floatBits) +
+            "-bit float WAV at " + std::to_string(sampleRate) + " Hz";
+    return nullptr;
+  }
+  wav->handle_ = sf_open(wav->temporary_.c_str(), SFM_WRITE, &info);
+  if (wav->handle_ == nullptr) {
+    error = "cannot write " + inQuotes(wav->temporary_.string()) + ": " + sf_strerror(nullptr);
+    return nullptr;
+  }
+  // Samples go to the file exactly as given: no scaling, no clipping.
+  sf_command(file(wav->handle_), SFC_SET_CLIPPING, nullptr, SF_FALSE);
+  return wav;
+}
+
+WavFile::~WavFile() {
+  closeHandle();
+  if (!committed_) {
+    std::error_code ec;
+    std::filesystem::remove(temporary_, ec);
+  }
+}
+
+void WavFile::closeHandle() {
+  if (handle_ != nullptr) sf_close(file(handle_));
+  handle_ = nullptr;
+}
+
+bool WavFile::write(const float* interleaved, std::int64_t frames, std::string& error) {
+  if (handle_ == nullptr || floatBits_ != 32) {
+    error = "internal: 32-bit samples for a " + std::to_string(floatBits_) + "-bit file";
+    return false;
+  }
+  if (sf_writef_float(file(handle_), interleaved, frames) != frames) {
+    error = "cannot write " + inQuotes(temporary_.string()) + ": " + sf_strerror(file(handle_));
+    return false;
+  }
+  return true;
+}
+
+bool WavFile::write(const double* interleaved, std::int64_t frames, std::string& error) {
+  if (handle_ == nullptr || floatBits_ != 64) {
+    error = "internal: 64-bit samples for a " + std::to_string(floatBits_) + "-bit file";
+    return false;
+  }
+  if (sf_writef_double(file(handle_), interleaved, frames) != frames) {
+    error = "cannot write " + inQuotes(temporary_.string()) + ": " + sf_strerror(file(handle_));
+    return false;
+  }
+  return true;
+}
+
+bool WavFile::commit(std::string& error) {
+  if (handle_ == nullptr) {
+    error = "internal: the file is closed";
+    return false;
+  }
+  sf_write_sync(file(handle_));
+  const int closed = sf_close(file(handle_));
+  handle_ = nullptr;
+  if (closed != 0) {
+    error = "cannot finish " + inQuotes(temporary_.string()) + ": " + sf_error_number(closed);
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary_, target_, ec);
+  if (ec) {
+    error = "cannot move " + inQuotes(temporary_.string()) + " to " + inQuotes(target_.string()) + ": " + ec.message();
+    return false;
+  }
+  committed_ = true;
+  return true;
+}
+
+}  // namespace riser::render
