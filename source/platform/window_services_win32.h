@@ -1,0 +1,107 @@
+#pragma once
+// The editor's window services on Win32: a child window of the class below, a 50 ms timer,
+// double-buffered GDI+ paints, mouse capture and leave tracking, popup menus, the common file
+// dialogs, warning boxes and the shell.
+//
+// Everything modal (TrackPopupMenu, the file dialogs, MessageBoxW, ShellExecuteW) goes through
+// Win32ModalCalls, so that tests can check what would be shown without showing it; the menus
+// and the OPENFILENAMEW are built by the pure functions here.
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/window_services.h"
+
+namespace riser {
+
+inline constexpr const wchar_t* kEditorWindowClassName = L"VelkorAscentraEditorV1_1";
+inline constexpr const wchar_t* kEditorWindowTitle = L"Velkor Ascentra 1.1";
+inline constexpr DWORD kEditorWindowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+
+/// One AppendMenuW call: its flags, its command identifier and its text; a submenu entry
+/// (MF_POPUP) carries the entries of its menu instead of a command.
+struct Win32MenuEntry {
+  UINT flags = MF_STRING;
+  UINT command = 0;
+  std::wstring text;
+  std::vector<Win32MenuEntry> submenu;
+};
+
+/// The AppendMenuW calls of a menu, in order: plain items 0, MF_CHECKED and MF_GRAYED as the
+/// item asks, MF_POPUP for submenus, MF_SEPARATOR for separators. Texts converted to UTF-16.
+std::vector<Win32MenuEntry> win32MenuEntries(const PopupMenu& menu);
+
+/// Creates the popup menus (CreatePopupMenu, AppendMenuW); DestroyMenu of the result frees the
+/// submenus too. Null when the main menu could not be created.
+HMENU createWin32Menu(const std::vector<Win32MenuEntry>& entries);
+
+/// The filter of a file dialog: description, NUL, pattern, NUL, NUL.
+std::wstring fileDialogFilter(const FileDialogRequest& request);
+
+/// An OPENFILENAMEW with the strings and the file buffer it points into.
+struct Win32FileDialog {
+  std::wstring filter;
+  std::wstring title;
+  std::wstring defaultExtension;
+  std::wstring initialFolder;
+  std::vector<wchar_t> fileBuffer;  // zero-filled, starting with the initial name
+  OPENFILENAMEW fields{};
+};
+
+/// The dialog for `request`, owned by `owner`; every field the request does not set is zero.
+std::unique_ptr<Win32FileDialog> win32FileDialog(HWND owner, const FileDialogRequest& request);
+
+/// The chosen file: the text of the dialog's file buffer.
+std::filesystem::path chosenFile(const Win32FileDialog& dialog);
+
+/// The modal system calls behind the services; systemModalCalls() calls the real ones.
+struct Win32ModalCalls {
+  /// TrackPopupMenu (menu, TPM_RETURNCMD, the screen point, 0, owner, no rectangle).
+  std::function<int(HMENU menu, POINT screen, HWND owner)> trackPopupMenu;
+  std::function<BOOL(OPENFILENAMEW& dialog)> getOpenFileName;
+  std::function<BOOL(OPENFILENAMEW& dialog)> getSaveFileName;
+  std::function<DWORD()> commDlgExtendedError;
+  std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style)> messageBox;
+  /// ShellExecuteW (owner, verb, file, no parameters, no directory, show); its result.
+  std::function<INT_PTR(HWND owner, const std::wstring& verb, const std::wstring& file, INT show)> shellExecute;
+};
+
+Win32ModalCalls systemModalCalls();
+
+class Win32WindowServices final : public WindowServices {
+ public:
+  explicit Win32WindowServices(Win32ModalCalls modal = systemModalCalls());
+
+  const char* platformType() const override { return "HWND"; }
+  std::uintptr_t startGraphics() override;
+  void shutdownGraphics(std::uintptr_t token) override;
+
+  NativeWindow createWindow(NativeWindow parent, int width, int height, WindowEvents& events) override;
+  void destroyWindow(NativeWindow window) override;
+  void setWindowSize(NativeWindow window, int width, int height) override;
+  void invalidate(NativeWindow window) override;
+  void startTimer(NativeWindow window, int timerId, int intervalMs) override;
+  void stopTimer(NativeWindow window, int timerId) override;
+  void captureMouse(NativeWindow window) override;
+  void releaseMouse() override;
+  void trackMouseLeave(NativeWindow window) override;
+  bool isShiftDown() override;
+  Point screenToClient(NativeWindow window, Point screen) override;
+  int showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) override;
+  FileDialogResult showFileDialog(NativeWindow window, const FileDialogRequest& request) override;
+  bool openFolder(NativeWindow window, const std::filesystem::path& folder) override;
+  void showWarning(NativeWindow owner, const std::string& caption, const std::string& message) override;
+
+ private:
+  Win32ModalCalls modal_;
+};
+
+/// The window procedure of kEditorWindowClassName.
+LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+}  // namespace riser

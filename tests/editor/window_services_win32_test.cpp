@@ -1,0 +1,446 @@
+// The Win32 window services over a real window, with every modal call (menus, file dialogs,
+// message boxes, the shell) replaced by a recorder: what the editor would show, checked
+// without showing it.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/preset_menu.h"
+#include "editor/selector_menu.h"
+#include "editor_test_support.h"
+#include "params/param_ids.h"
+#include "platform/window_services_win32.h"
+#include "temp_folder.h"
+
+namespace riser::test {
+namespace {
+
+// AppendMenuW flags and OPENFILENAMEW values as the Win32 headers define them.
+constexpr UINT kPlain = 0;
+constexpr UINT kGrayed = 1;
+constexpr UINT kChecked = 8;
+constexpr UINT kPopup = 16;
+constexpr UINT kSeparator = 0x800;
+
+struct MenuShown {
+  POINT screen{};
+  HWND owner = nullptr;
+  // The menu as the window system holds it, read back item by item.
+  struct Item {
+    UINT state = 0;
+    UINT id = 0;
+    std::wstring text;
+    std::vector<Item> submenu;
+  };
+  std::vector<Item> items;
+};
+
+std::vector<MenuShown::Item> readMenu(HMENU menu) {
+  std::vector<MenuShown::Item> items;
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    MenuShown::Item item;
+    item.state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    wchar_t text[256] = {};
+    GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+    item.text = text;
+    if (HMENU sub = GetSubMenu(menu, i)) {
+      item.submenu = readMenu(sub);
+    } else {
+      item.id = GetMenuItemID(menu, i);
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+struct DialogShown {
+  bool forSaving = false;
+  OPENFILENAMEW fields{};
+  std::wstring filter;  // up to and with the closing double NUL
+  std::wstring title;
+  std::wstring defaultExtension;
+  std::wstring initialFolder;
+  std::wstring initialName;
+  bool bufferZeroAfterName = false;
+};
+
+struct BoxShown {
+  HWND owner = nullptr;
+  std::wstring text;
+  std::wstring caption;
+  UINT style = 0;
+};
+
+struct ShellCall {
+  HWND owner = nullptr;
+  std::wstring verb;
+  std::wstring file;
+  INT show = 0;
+};
+
+LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+class Win32ServicesFixture : public ControllerFixture {
+ protected:
+  void SetUp() override {
+    ControllerFixture::SetUp();
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = hostWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"AscentraServicesTestHost";
+    RegisterClassExW(&windowClass);
+    host = CreateWindowExW(0, windowClass.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 40, 30, 1200, 900, nullptr,
+                           nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE(host, nullptr);
+
+    Win32ModalCalls modal;
+    modal.trackPopupMenu = [this](HMENU menu, POINT screen, HWND owner) {
+      menus.push_back(MenuShown{screen, owner, readMenu(menu)});
+      return menuAnswer;
+    };
+    const auto dialog = [this](bool forSaving) {
+      return [this, forSaving](OPENFILENAMEW& fields) -> BOOL {
+        DialogShown shown;
+        shown.forSaving = forSaving;
+        shown.fields = fields;
+        const wchar_t* f = fields.lpstrFilter;
+        std::size_t n = 0;
+        while (f != nullptr && !(f[n] == L'\0' && f[n + 1] == L'\0')) ++n;
+        if (f != nullptr) shown.filter.assign(f, n + 2);
+        shown.title = fields.lpstrTitle != nullptr ? fields.lpstrTitle : L"";
+        shown.defaultExtension = fields.lpstrDefExt != nullptr ? fields.lpstrDefExt : L"";
+        shown.initialFolder = fields.lpstrInitialDir != nullptr ? fields.lpstrInitialDir : L"";
+        shown.initialName = fields.lpstrFile;
+        shown.bufferZeroAfterName = true;
+        for (DWORD i = static_cast<DWORD>(shown.initialName.size()); i < fields.nMaxFile; ++i) {
+          if (fields.lpstrFile[i] != L'\0') shown.bufferZeroAfterName = false;
+        }
+        dialogs.push_back(shown);
+        if (!dialogAnswer) return FALSE;
+        const std::wstring chosen = dialogAnswer->native();
+        std::copy(chosen.begin(), chosen.end(), fields.lpstrFile);
+        fields.lpstrFile[chosen.size()] = L'\0';
+        return TRUE;
+      };
+    };
+    modal.getOpenFileName = dialog(false);
+    modal.getSaveFileName = dialog(true);
+    modal.commDlgExtendedError = [this] { return extendedError; };
+    modal.messageBox = [this](HWND owner, const std::wstring& text, const std::wstring& caption, UINT style) {
+      boxes.push_back(BoxShown{owner, text, caption, style});
+      return IDOK;
+    };
+    modal.shellExecute = [this](HWND owner, const std::wstring& verb, const std::wstring& file, INT show) {
+      shells.push_back(ShellCall{owner, verb, file, show});
+      return shellAnswer;
+    };
+    services.emplace(std::move(modal));
+
+    editor = new Editor(controller, *services);
+    editor->setUserFolderBase([this](NativeWindow) -> std::optional<std::filesystem::path> { return base.path(); });
+    ASSERT_EQ(editor->attached(host, "HWND"), Steinberg::kResultOk);
+    window = static_cast<HWND>(editor->window());
+    ASSERT_NE(window, nullptr);
+  }
+
+  void TearDown() override {
+    if (editor != nullptr) {
+      editor->removed();
+      EXPECT_EQ(editor->release(), 0u);
+    }
+    if (host != nullptr) DestroyWindow(host);
+    ControllerFixture::TearDown();
+  }
+
+  std::filesystem::path userFolder() const {
+    return base.path() / "Velkor Audio" / "Velkor Ascentra 1.1" / "Presets";
+  }
+
+  POINT screenOf(int x, int y) const {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    return p;
+  }
+
+  TempFolder base;
+  HWND host = nullptr;
+  HWND window = nullptr;
+  std::optional<Win32WindowServices> services;
+  Editor* editor = nullptr;
+
+  int menuAnswer = 0;
+  std::optional<std::filesystem::path> dialogAnswer;
+  DWORD extendedError = 0;
+  INT_PTR shellAnswer = 42;
+  std::vector<MenuShown> menus;
+  std::vector<DialogShown> dialogs;
+  std::vector<BoxShown> boxes;
+  std::vector<ShellCall> shells;
+};
+
+TEST(Win32MenuEntries, FlagsIdsAndTextsOfEveryKindOfItem) {
+  PopupMenu menu;
+  menu.items.push_back(MenuItem{MenuItem::Kind::command, "Plain", 7, false, false, {}});
+  menu.items.push_back(MenuItem{MenuItem::Kind::command, "Caf\xC3\xA9 \xE2\x86\x91", 8, true, false, {}});
+  menu.items.push_back(MenuItem{MenuItem::Kind::command, "Off", 0, false, true, {}});
+  menu.items.push_back(MenuItem{MenuItem::Kind::separator, "", 0, false, false, {}});
+  menu.items.push_back(MenuItem{MenuItem::Kind::submenu, "More", 0, false, false,
+                                {MenuItem{MenuItem::Kind::command, "A && B", 9, true, true, {}}}});
+
+  const std::vector<Win32MenuEntry> entries = win32MenuEntries(menu);
+  ASSERT_EQ(entries.size(), 5u);
+  struct Expected {
+    UINT flags;
+    UINT command;
+    std::wstring text;
+  };
+  const Expected expected[] = {
+      {kPlain, 7, L"Plain"}, {kChecked, 8, L"Caf\u00E9 \u2191"}, {kGrayed, 0, L"Off"}, {kSeparator, 0, L""},
+      {kPopup, 0, L"More"},
+  };
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].flags, expected[i].flags) << i;
+    EXPECT_EQ(entries[i].command, expected[i].command) << i;
+    EXPECT_EQ(entries[i].text, expected[i].text) << i;
+  }
+  ASSERT_EQ(entries[4].submenu.size(), 1u);
+  EXPECT_EQ(entries[4].submenu[0].flags, kChecked | kGrayed);
+  EXPECT_EQ(entries[4].submenu[0].command, 9u);
+  EXPECT_EQ(entries[4].submenu[0].text, L"A && B") << "the services double nothing themselves";
+}
+
+TEST(Win32FileDialogFields, SaveAndLoadDialogsCarryEveryFieldAndZeroElsewhere) {
+  static_assert(sizeof(OPENFILENAMEW) == 152);
+  const HWND owner = reinterpret_cast<HWND>(std::uintptr_t{0x1230});
+  for (const bool forSaving : {true, false}) {
+    FileDialogRequest request;
+    request.forSaving = forSaving;
+    request.title = forSaving ? "Save \xC3\xA9" : "Load";
+    request.filterDescription = "Presets (*.p)";
+    request.filterPattern = "*.p";
+    request.defaultExtension = "p";
+    request.initialFolder = std::filesystem::path(L"C:\\Users\\x\\Presets");
+    request.initialName = forSaving ? std::filesystem::path(L"01 - W\u00E9.p") : std::filesystem::path();
+    request.fileBufferChars = 32768;
+    request.flags = forSaving ? 0x8080Eu : 0x8180Cu;
+
+    const auto dialog = win32FileDialog(owner, request);
+    const OPENFILENAMEW& f = dialog->fields;
+    EXPECT_EQ(f.lStructSize, 152u);
+    EXPECT_EQ(f.hwndOwner, owner);
+    const std::wstring expectedFilter(L"Presets (*.p)\0*.p\0\0", 19);
+    EXPECT_EQ(std::wstring(f.lpstrFilter, expectedFilter.size()), expectedFilter);
+    EXPECT_EQ(f.nFilterIndex, 0u);
+    EXPECT_EQ(f.nMaxFile, 32768u);
+    ASSERT_EQ(dialog->fileBuffer.size(), 32768u);
+    EXPECT_EQ(f.lpstrFile, dialog->fileBuffer.data());
+    EXPECT_EQ(std::wstring(f.lpstrFile), forSaving ? L"01 - W\u00E9.p" : L"");
+    EXPECT_EQ(std::count(dialog->fileBuffer.begin(), dialog->fileBuffer.end(), L'\0'),
+              32768 - (forSaving ? 9 : 0));
+    EXPECT_STREQ(f.lpstrInitialDir, L"C:\\Users\\x\\Presets");
+    EXPECT_STREQ(f.lpstrTitle, forSaving ? L"Save \u00E9" : L"Load");
+    EXPECT_STREQ(f.lpstrDefExt, L"p");
+    EXPECT_EQ(f.Flags, forSaving ? 0x8080Eu : 0x8180Cu);
+    // Nothing else is set.
+    EXPECT_EQ(f.hInstance, nullptr);
+    EXPECT_EQ(f.lpstrCustomFilter, nullptr);
+    EXPECT_EQ(f.nMaxCustFilter, 0u);
+    EXPECT_EQ(f.lpstrFileTitle, nullptr);
+    EXPECT_EQ(f.nMaxFileTitle, 0u);
+    EXPECT_EQ(f.nFileOffset, 0);
+    EXPECT_EQ(f.nFileExtension, 0);
+    EXPECT_EQ(f.lCustData, 0);
+    EXPECT_EQ(f.lpfnHook, nullptr);
+    EXPECT_EQ(f.lpTemplateName, nullptr);
+    EXPECT_EQ(f.pvReserved, nullptr);
+    EXPECT_EQ(f.dwReserved, 0u);
+    EXPECT_EQ(f.FlagsEx, 0u);
+  }
+}
+
+TEST(Win32FileDialogFields, AnInitialNameLongerThanTheBufferIsCutAndStaysTerminated) {
+  FileDialogRequest request;
+  request.initialName = std::filesystem::path(L"abcdefgh");
+  request.fileBufferChars = 4;
+  const auto dialog = win32FileDialog(nullptr, request);
+  EXPECT_EQ(std::wstring(dialog->fields.lpstrFile), L"abc");
+  EXPECT_EQ(dialog->fields.nMaxFile, 4u);
+}
+
+TEST_F(Win32ServicesFixture, ThePresetMenuIsBuiltAsTheWindowSystemHoldsItAndOpensUnderThePresetField) {
+  controller->applyFactoryPreset(2);
+  // The anchor (478, 72) in design units, truncated at each scale.
+  const struct {
+    float scale;
+    int x;
+    int y;
+  } anchors[] = {{1.0f, 478, 72}, {1.5f, 717, 108}, {1.25f, 597, 90}, {0.5f, 239, 36}, {3.0f, 1434, 216}};
+  for (const auto& anchor : anchors) {
+    menus.clear();
+    ASSERT_EQ(editor->setContentScaleFactor(anchor.scale), Steinberg::kResultOk);
+    editor->showPresetMenu();
+    ASSERT_EQ(menus.size(), 1u);
+    const POINT expected = screenOf(anchor.x, anchor.y);
+    EXPECT_EQ(menus[0].screen.x, expected.x) << anchor.scale;
+    EXPECT_EQ(menus[0].screen.y, expected.y) << anchor.scale;
+    EXPECT_EQ(menus[0].owner, window);
+  }
+
+  const std::vector<MenuShown::Item>& main = menus[0].items;
+  ASSERT_EQ(main.size(), 6u);
+  EXPECT_EQ(main[0].text, L"FACTORY PRESETS");
+  EXPECT_EQ(main[1].text, L"USER PRESETS");
+  EXPECT_NE(main[2].state & kSeparator, 0u);
+  const std::wstring files[] = {L"Save as...", L"Load file...", L"Open user preset folder"};
+  for (UINT i = 0; i < 3; ++i) {
+    EXPECT_EQ(main[3 + i].text, files[i]);
+    EXPECT_EQ(main[3 + i].id, i + 1);
+  }
+  ASSERT_EQ(main[0].submenu.size(), 20u);
+  for (UINT i = 0; i < 20; ++i) {
+    EXPECT_EQ(main[0].submenu[i].id, 100 + i);
+    EXPECT_EQ((main[0].submenu[i].state & kChecked) != 0, i == 2) << i;
+  }
+  EXPECT_EQ(main[0].submenu[2].text, L"03 / Airlock");
+  ASSERT_EQ(main[1].submenu.size(), 1u);
+  EXPECT_EQ(main[1].submenu[0].text, L"No presets yet - use SAVE AS...");
+  EXPECT_EQ(main[1].submenu[0].id, 0u);
+  EXPECT_NE(main[1].submenu[0].state & kGrayed, 0u);
+}
+
+TEST_F(Win32ServicesFixture, AChosenUserEntryLoadsItsFileAndAmpersandsShowAsThemselves) {
+  // A file written by saving through the dialog, then listed and chosen from the menu.
+  dialogAnswer = userFolder() / L"Rock & Roll.ascpreset";
+  editor->showPresetFileDialog(true);
+  ASSERT_TRUE(std::filesystem::exists(*dialogAnswer));
+  controller->applyFactoryPreset(5);
+  menuAnswer = kPresetMenuUserBase;
+  editor->showPresetMenu();
+  ASSERT_EQ(menus.size(), 1u);
+  ASSERT_EQ(menus[0].items[1].submenu.size(), 1u);
+  EXPECT_EQ(menus[0].items[1].submenu[0].text, L"Rock && Roll");
+  EXPECT_EQ(menus[0].items[1].submenu[0].id, 1000u);
+  EXPECT_EQ(controller->currentPreset().name, "Rock & Roll");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Win32ServicesFixture, SelectorMenusHangFromTheBoxAndAChoiceBecomesOneEdit) {
+  ASSERT_EQ(editor->setContentScaleFactor(1.5f), Steinberg::kResultOk);
+  // Row 2 is the TIMING Selector (710, 163, 138, 28); its options are answered with command 201.
+  menuAnswer = kSelectorMenuBase + 1;
+  editor->openSelectorMenu(2);
+  ASSERT_EQ(menus.size(), 1u);
+  const POINT expected = screenOf(1065, 286);  // 710 x 1.5, (163 + 28) x 1.5 truncated
+  EXPECT_EQ(menus[0].screen.x, expected.x);
+  EXPECT_EQ(menus[0].screen.y, expected.y);
+  ASSERT_EQ(menus[0].items.size(), 2u);
+  EXPECT_EQ(menus[0].items[0].text, L"TEMPO SYNC");
+  EXPECT_EQ(menus[0].items[0].id, 200u);
+  EXPECT_NE(menus[0].items[0].state & kChecked, 0u);
+  EXPECT_EQ(menus[0].items[1].text, L"SECONDS");
+  EXPECT_EQ(menus[0].items[1].state & kChecked, 0u);
+  EXPECT_EQ(controller->getParamNormalized(kTiming), 1.0);
+}
+
+TEST_F(Win32ServicesFixture, TheSaveDialogProposesTheFactoryNameAndSavesTheChosenFile) {
+  controller->applyFactoryPreset(0);
+  dialogAnswer = userFolder() / L"Caf\u00E9.ascpreset";
+  editor->showPresetFileDialog(true);
+  ASSERT_EQ(dialogs.size(), 1u);
+  const DialogShown& shown = dialogs[0];
+  EXPECT_TRUE(shown.forSaving);
+  EXPECT_EQ(shown.fields.hwndOwner, window);
+  EXPECT_EQ(shown.title, L"Save Velkor Ascentra 1.1 preset - choose a name");
+  EXPECT_EQ(shown.filter, std::wstring(L"Velkor Ascentra 1.1 presets (*.ascpreset)\0*.ascpreset\0\0", 55));
+  EXPECT_EQ(shown.initialName, L"01 - White Horizon.ascpreset");
+  EXPECT_TRUE(shown.bufferZeroAfterName);
+  EXPECT_EQ(shown.fields.nMaxFile, 32768u);
+  EXPECT_EQ(std::filesystem::path(shown.initialFolder), userFolder());
+  EXPECT_EQ(shown.defaultExtension, L"ascpreset");
+  EXPECT_EQ(shown.fields.Flags, 0x8080Eu);
+  EXPECT_TRUE(std::filesystem::exists(*dialogAnswer));
+  EXPECT_EQ(controller->currentPreset().name, "Caf\xC3\xA9");
+  EXPECT_TRUE(boxes.empty());
+
+  dialogAnswer.reset();
+  editor->showPresetFileDialog(false);
+  ASSERT_EQ(dialogs.size(), 2u);
+  EXPECT_FALSE(dialogs[1].forSaving);
+  EXPECT_EQ(dialogs[1].title, L"Load Velkor Ascentra 1.1 preset");
+  EXPECT_EQ(dialogs[1].initialName, L"");
+  EXPECT_EQ(dialogs[1].fields.Flags, 0x8180Cu);
+  EXPECT_TRUE(boxes.empty()) << "a cancel says nothing";
+}
+
+TEST_F(Win32ServicesFixture, FailuresOfTheDialogAndTheShellAreWarnedInTheOwnersBox) {
+  extendedError = 0xFFFF;  // CDERR_DIALOGFAILURE
+  editor->showPresetFileDialog(false);
+  shellAnswer = 32;
+  editor->openUserPresetFolder();
+  ASSERT_EQ(shells.size(), 1u);
+  EXPECT_EQ(shells[0].owner, window);
+  EXPECT_EQ(shells[0].verb, L"open");
+  EXPECT_EQ(std::filesystem::path(shells[0].file), userFolder());
+  EXPECT_EQ(shells[0].show, 1);
+
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, L"The file dialog could not be opened.");
+  EXPECT_EQ(boxes[1].text, L"Cannot open the preset folder in Explorer.");
+  for (const BoxShown& box : boxes) {
+    EXPECT_EQ(box.owner, window);
+    EXPECT_EQ(box.caption, L"Velkor Ascentra 1.1 - Presets");
+    EXPECT_EQ(box.style, 0x30u);
+  }
+
+  shellAnswer = 33;
+  editor->openUserPresetFolder();
+  EXPECT_EQ(boxes.size(), 2u) << "a result above 32 is success";
+}
+
+TEST_F(Win32ServicesFixture, TheChildWindowHasTheEditorsClassStylesAndSize) {
+  wchar_t className[64] = {};
+  GetClassNameW(window, className, 64);
+  EXPECT_STREQ(className, L"VelkorAscentraEditorV1_1");
+  EXPECT_NE(GetClassLongPtrW(window, GCL_STYLE) & CS_DBLCLKS, 0u);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)) & (WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS),
+            static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS));
+  EXPECT_EQ(GetParent(window), host);
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 1040);
+  EXPECT_EQ(client.bottom, 780);
+
+  Steinberg::ViewRect size(0, 0, 1300, 975);
+  ASSERT_EQ(editor->onSize(&size), Steinberg::kResultOk);
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 1300);
+  EXPECT_EQ(client.bottom, 975);
+
+  // A second editor's class registration fails harmlessly; the last window's removal
+  // unregisters the class, so a reloaded module can register its own procedure again.
+  Editor* second = new Editor(controller, *services);
+  ASSERT_EQ(second->attached(host, "HWND"), Steinberg::kResultOk);
+  second->removed();
+  EXPECT_EQ(second->release(), 0u);
+  WNDCLASSEXW info{};
+  info.cbSize = sizeof info;
+  EXPECT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), L"VelkorAscentraEditorV1_1", &info))
+      << "still in use by the first editor";
+  editor->removed();
+  EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(nullptr), L"VelkorAscentraEditorV1_1", &info));
+  EXPECT_FALSE(IsWindow(window));
+}
+
+}  // namespace
+}  // namespace riser::test

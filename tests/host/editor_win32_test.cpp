@@ -1,0 +1,409 @@
+// The Windows bundle's editor in a real window, driven as a host and the window system drive
+// it: attached to a top-level window with "HWND", messages pumped, the refresh timer watched,
+// real mouse messages sent, the content scale changed through the host's frame, the editor
+// removed during a drag. Each page is also painted into a bitmap at scales 1 and 1.5 and
+// written as a PNG screenshot into the build tree.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <gdiplus.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../editor/fake_plug_frame.h"
+#include "bundle_fixture.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+
+// The SDK copy defines these interface IDs nowhere; a host defines what it uses.
+namespace Steinberg {
+DEF_CLASS_IID(IPlugFrame)
+DEF_CLASS_IID(IPlugViewContentScaleSupport)
+}  // namespace Steinberg
+
+namespace riser::hosttest {
+namespace {
+
+using namespace Steinberg;
+using host::HandlerCall;
+using host::HandlerCallKind;
+
+constexpr ParamID kDurationId = 1;
+constexpr ParamID kLowLevelId = 4;
+
+constexpr const wchar_t* kEditorClass = L"VelkorAscentraEditorV1_1";
+
+// Colours of the picture (0x00RRGGBB as a 32-bit DIB holds them).
+constexpr std::uint32_t kBackground = 0x0F1418;
+constexpr std::uint32_t kPanel = 0x181F24;
+constexpr std::uint32_t kHighlight = 0x2B3A3E;
+
+LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// Dispatches everything that arrives for `ms` milliseconds, as a host's message loop does.
+void pump(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  do {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(5);
+  } while (std::chrono::steady_clock::now() < end);
+}
+
+// Dispatches only the window's timer ticks, so that a repaint it asks for stays pending.
+int pumpTimers(HWND window, int ms) {
+  int ticks = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  do {
+    MSG msg;
+    while (PeekMessageW(&msg, window, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+      DispatchMessageW(&msg);
+      ++ticks;
+    }
+    Sleep(5);
+  } while (std::chrono::steady_clock::now() < end);
+  return ticks;
+}
+
+bool repaintPending(HWND window) { return GetUpdateRect(window, nullptr, FALSE) != FALSE; }
+
+void setShift(bool down) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = down ? 0x80 : 0;
+  keys[VK_LSHIFT] = keys[VK_SHIFT];
+  SetKeyboardState(keys);
+}
+
+std::filesystem::path buildDir() {
+  const char* fromEnvironment = std::getenv("ASCENTRA_BUILD_DIR");
+  return fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : ASCENTRA_HOST_TEST_BUILD_DIR;
+}
+
+// The client area painted into a 32-bit bitmap through WM_PRINTCLIENT.
+class Screenshot {
+ public:
+  explicit Screenshot(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    width_ = client.right;
+    height_ = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -height_;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc_ = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bits_ = static_cast<const std::uint32_t*>(bits);
+    if (bitmap_ == nullptr) return;
+    old_ = SelectObject(dc_, bitmap_);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
+    GdiFlush();
+  }
+  ~Screenshot() {
+    if (old_ != nullptr) SelectObject(dc_, old_);
+    if (bitmap_ != nullptr) DeleteObject(bitmap_);
+    if (dc_ != nullptr) DeleteDC(dc_);
+  }
+  Screenshot(const Screenshot&) = delete;
+  Screenshot& operator=(const Screenshot&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool ok() const { return bits_ != nullptr; }
+  std::uint32_t pixel(int x, int y) const { return bits_[static_cast<std::size_t>(y) * width_ + x] & 0xFFFFFFu; }
+
+  /// Pixels of a box (client pixels) that differ from `colour`.
+  int pixelsOtherThan(std::uint32_t colour, int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += pixel(x, y) != colour ? 1 : 0;
+    }
+    return n;
+  }
+
+  /// Encodes the bitmap as PNG with GDI+.
+  bool writePng(const std::filesystem::path& file) const {
+    // {557CF406-1A04-11D3-9A73-0000F81EF32E}: the PNG encoder.
+    const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+    Gdiplus::GpBitmap* image = nullptr;
+    if (Gdiplus::DllExports::GdipCreateBitmapFromHBITMAP(bitmap_, nullptr, &image) != Gdiplus::Ok) return false;
+    const bool saved =
+        Gdiplus::DllExports::GdipSaveImageToFile(image, file.wstring().c_str(), &png, nullptr) == Gdiplus::Ok;
+    Gdiplus::DllExports::GdipDisposeImage(image);
+    return saved;
+  }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  const std::uint32_t* bits_ = nullptr;
+};
+
+class EditorWindowTest : public BundleTest {
+ protected:
+  void SetUp() override {
+    BundleTest::SetUp();
+    if (HasFatalFailure()) return;
+    pair = makePair();
+    ASSERT_NE(pair, nullptr);
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = hostWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"AscentraTestHostWindow";
+    RegisterClassExW(&windowClass);
+    host = CreateWindowExW(0, windowClass.lpszClassName, L"host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                           1700, 1300, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE(host, nullptr);
+    ShowWindow(host, SW_SHOWNOACTIVATE);
+
+    view = pair->controller()->createView("editor");
+    ASSERT_NE(view, nullptr);
+    frame.answerWithOnSize = true;
+    ASSERT_EQ(view->setFrame(&frame), kResultTrue);
+    ASSERT_EQ(view->isPlatformTypeSupported("HWND"), kResultTrue);
+    ASSERT_EQ(view->attached(host, "HWND"), kResultOk);
+    attached = true;
+    editor = FindWindowExW(host, nullptr, kEditorClass, nullptr);
+    ASSERT_NE(editor, nullptr);
+    pump(150);
+    pair->handler().clear();
+  }
+
+  void TearDown() override {
+    if (view != nullptr) {
+      if (attached) {
+        EXPECT_EQ(view->removed(), kResultOk);
+      }
+      view->setFrame(nullptr);
+      EXPECT_EQ(view->release(), 0u);
+    }
+    if (host != nullptr) DestroyWindow(host);
+    pump(20);
+    BundleTest::TearDown();
+  }
+
+  double scale() const { return scale_; }
+  int px(double design) const { return static_cast<int>(std::lround(design * scale_)); }
+
+  void send(UINT message, WPARAM wparam, int x, int y) {
+    SendMessageW(editor, message, wparam, MAKELPARAM(x, y));
+  }
+  void press(double x, double y) { send(WM_LBUTTONDOWN, MK_LBUTTON, px(x), px(y)); }
+  void moveTo(double x, double y) { send(WM_MOUSEMOVE, MK_LBUTTON, px(x), px(y)); }
+  void release(double x, double y) { send(WM_LBUTTONUP, 0, px(x), px(y)); }
+  void click(double x, double y) {
+    press(x, y);
+    release(x, y);
+  }
+  void wheel(double x, double y, int delta, WPARAM keys = 0) {
+    POINT screen{px(x), px(y)};
+    ClientToScreen(editor, &screen);
+    SendMessageW(editor, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(delta))),
+                 MAKELPARAM(screen.x, screen.y));
+  }
+
+  void setScale(float factor) {
+    FUnknownPtr<IPlugViewContentScaleSupport> scaling(view);
+    ASSERT_TRUE(scaling);
+    ASSERT_EQ(scaling->setContentScaleFactor(factor), kResultOk);
+    scale_ = factor;
+  }
+
+  double value(ParamID id) const { return pair->controller()->getParamNormalized(id); }
+  const std::vector<HandlerCall>& calls() { return pair->handler().calls(); }
+
+  void expectCalls(const std::vector<HandlerCall>& expected) {
+    const std::vector<HandlerCall>& got = calls();
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].kind, expected[i].kind) << i;
+      EXPECT_EQ(got[i].id, expected[i].id) << i;
+      EXPECT_NEAR(got[i].value, expected[i].value, 1e-9) << i;
+    }
+  }
+
+  static HandlerCall begin(ParamID id) { return {HandlerCallKind::beginEdit, id}; }
+  static HandlerCall perform(ParamID id, double v) { return {HandlerCallKind::performEdit, id, v}; }
+  static HandlerCall end(ParamID id) { return {HandlerCallKind::endEdit, id}; }
+
+  host::PluginPair* pair = nullptr;
+  HWND host = nullptr;
+  HWND editor = nullptr;
+  IPlugView* view = nullptr;
+  bool attached = false;
+  test::FakePlugFrame frame;
+  double scale_ = 1.0;
+};
+
+TEST_F(EditorWindowTest, TheTimerRepaintsAfterAChangedValueAndStaysIdleWithout) {
+  ValidateRect(editor, nullptr);
+  EXPECT_GT(pumpTimers(editor, 250), 0) << "no refresh timer";
+  EXPECT_FALSE(repaintPending(editor)) << "an idle tick asked for a repaint";
+
+  // Host automation: nothing is pushed to the editor, the timer finds the change.
+  pair->controller()->setParamNormalized(kNoiseLevelId, 0.2);
+  EXPECT_FALSE(repaintPending(editor));
+  pumpTimers(editor, 150);
+  EXPECT_TRUE(repaintPending(editor));
+  pump(100);
+  EXPECT_FALSE(repaintPending(editor)) << "WM_PAINT did not validate the window";
+  pumpTimers(editor, 150);
+  EXPECT_FALSE(repaintPending(editor));
+  EXPECT_TRUE(calls().empty()) << "the editor edited something by itself";
+}
+
+TEST_F(EditorWindowTest, AKnobDragWithAndWithoutShiftIsOneEditOfTheHost) {
+  // NOISE LEVEL, centre (180, 559), default 0.75: 25 design units up give +0.1, or +0.0125
+  // with Shift, measured from where the drag began.
+  press(180, 559);
+  EXPECT_EQ(GetCapture(), editor);
+  moveTo(180, 534);
+  setShift(true);
+  moveTo(180, 534);
+  setShift(false);
+  moveTo(180, 2000);  // far below: clamped at 0
+  release(180, 2000);
+  EXPECT_EQ(GetCapture(), nullptr);
+  expectCalls({begin(kNoiseLevelId), perform(kNoiseLevelId, 0.85), perform(kNoiseLevelId, 0.7625),
+               perform(kNoiseLevelId, 0.0), end(kNoiseLevelId)});
+  EXPECT_EQ(value(kNoiseLevelId), 0.0);
+}
+
+TEST_F(EditorWindowTest, DoubleClickResetsTheWheelNudgesAndTabsChangeWhatIsHit) {
+  pair->controller()->setParamNormalized(kOutputId, 0.3);
+  // The window class delivers double clicks as their own message.
+  EXPECT_NE(GetClassLongPtrW(editor, GCL_STYLE) & CS_DBLCLKS, 0u);
+  press(971, 49);
+  release(971, 49);
+  send(WM_LBUTTONDBLCLK, MK_LBUTTON, 971, 49);
+  release(971, 49);
+  expectCalls({begin(kOutputId), end(kOutputId), begin(kOutputId), perform(kOutputId, 0.75), end(kOutputId)});
+  pair->handler().clear();
+
+  wheel(180, 559, 120);                // +0.015
+  wheel(180, 559, 120, MK_SHIFT);      // +0.001
+  wheel(180, 559, -240);               // -0.030
+  wheel(860 + 70, 163 + 14, 120);      // LENGTH: one option up, 4/7 to 5/7
+  expectCalls({begin(kNoiseLevelId), perform(kNoiseLevelId, 0.765), end(kNoiseLevelId),
+               begin(kNoiseLevelId), perform(kNoiseLevelId, 0.766), end(kNoiseLevelId),
+               begin(kNoiseLevelId), perform(kNoiseLevelId, 0.736), end(kNoiseLevelId),
+               begin(kDurationId), perform(kDurationId, 5.0 / 7.0), end(kDurationId)});
+  pair->handler().clear();
+
+  // LOW LEVEL (105, 486) is on page 1 only.
+  wheel(105, 486, 120);
+  EXPECT_TRUE(calls().empty());
+  click(500, 350);  // tab 1
+  EXPECT_TRUE(calls().empty()) << "a tab is no edit";
+  wheel(105, 486, 120);
+  expectCalls({begin(kLowLevelId), perform(kLowLevelId, 0.315), end(kLowLevelId)});
+  pair->handler().clear();
+
+  click(98, 285);  // TRIGGER, twice
+  click(98, 285);
+  expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), end(kTriggerId), begin(kTriggerId),
+               perform(kTriggerId, 0.0), end(kTriggerId)});
+}
+
+TEST_F(EditorWindowTest, TheContentScaleResizesTheWindowThroughTheFrameAndScalesTheMouse) {
+  setScale(1.5f);
+  ASSERT_EQ(frame.requests.size(), 1u);
+  EXPECT_EQ(frame.requests[0].getWidth(), 1560);
+  EXPECT_EQ(frame.requests[0].getHeight(), 1170);
+  RECT client{};
+  GetClientRect(editor, &client);
+  EXPECT_EQ(client.right, 1560);
+  EXPECT_EQ(client.bottom, 1170);
+  pump(100);
+
+  // 20 design units are 30 pixels now; still +0.08.
+  press(180, 559);
+  moveTo(180, 539);
+  release(180, 539);
+  expectCalls({begin(kNoiseLevelId), perform(kNoiseLevelId, 0.83), end(kNoiseLevelId)});
+}
+
+TEST_F(EditorWindowTest, RemovedDuringADragEndsTheEditOnceAndLeavesNothingBehind) {
+  press(180, 559);
+  moveTo(180, 549);
+  ASSERT_EQ(view->removed(), kResultOk);
+  attached = false;
+  EXPECT_FALSE(IsWindow(editor));
+  pump(150);  // no timer, no capture message may reach the editor any more
+  expectCalls({begin(kNoiseLevelId), perform(kNoiseLevelId, 0.79), end(kNoiseLevelId)});
+
+  // Attached again, it works as before.
+  ASSERT_EQ(view->attached(host, "HWND"), kResultOk);
+  attached = true;
+  editor = FindWindowExW(host, nullptr, kEditorClass, nullptr);
+  ASSERT_NE(editor, nullptr);
+  pair->handler().clear();
+  click(98, 285);
+  expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), end(kTriggerId)});
+}
+
+TEST_F(EditorWindowTest, EveryPageIsPaintedAtBothScalesAndWrittenAsScreenshots) {
+  const std::filesystem::path folder = buildDir() / "screenshots";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
+
+  for (const float factor : {1.0f, 1.5f}) {
+    setScale(factor);
+    pump(50);
+    for (int page = 0; page < 3; ++page) {
+      SCOPED_TRACE("scale " + std::to_string(factor) + ", page " + std::to_string(page));
+      click(22 + 338 * page + 160, 353);
+      send(WM_MOUSELEAVE, 0, 0, 0);  // no hover ring in the picture
+      Screenshot shot(editor);
+      ASSERT_TRUE(shot.ok());
+      EXPECT_EQ(shot.width(), px(1040));
+      EXPECT_EQ(shot.height(), px(780));
+
+      EXPECT_EQ(shot.pixel(px(4), px(4)), kBackground);
+      for (int tab = 0; tab < 3; ++tab) {
+        EXPECT_EQ(shot.pixel(px(30 + 338 * tab), px(340)), tab == page ? kHighlight : kPanel) << "tab " << tab;
+      }
+      // Between the panels of page 0 lies background; pages 1 and 2 have one wide panel there.
+      EXPECT_EQ(shot.pixel(px(351), px(500)), page == 0 ? kBackground : kPanel);
+      // The title is drawn (fonts found), and the preset field holds its text.
+      EXPECT_GT(shot.pixelsOtherThan(kBackground, px(85), px(20), px(465), px(62)), 0) << "no title text";
+      EXPECT_GT(shot.pixelsOtherThan(kPanel, px(494), px(30), px(800), px(65)), 0) << "no preset name";
+
+      const std::string name = "editor-win32-page-" + std::to_string(page) + "-scale-" +
+                               (factor == 1.0f ? std::string("1") : std::string("1.5")) + ".png";
+      EXPECT_TRUE(shot.writePng(folder / name)) << (folder / name).string();
+      EXPECT_GT(std::filesystem::file_size(folder / name, error), 1000u);
+    }
+  }
+  Gdiplus::GdiplusShutdown(token);
+}
+
+}  // namespace
+}  // namespace riser::hosttest
