@@ -35,6 +35,21 @@ inline double polyBlep(double t, double dt) {
   return 0.0;
 }
 
+/// tanh(x), without the library call's overhead. From |x| = 1/8 up it is (e - 1) / (e + 1) with
+/// e = exp(2 |x|), which agrees with std::tanh within a few units in the last place and is far
+/// cheaper than its expm1; below, -t / (t + 2) with t = expm1(-2 |x|), the library's own form.
+/// Tiny and large arguments and NaN take std::tanh.
+inline double hyperbolicTangent(double x) {
+  const double a = std::fabs(x);
+  if (!(a >= 0x1p-27 && a < 22.0)) return std::tanh(x);
+  if (a < 0.125) {
+    const double t = std::expm1(-2.0 * a);
+    return std::copysign(-t / (t + 2.0), x);
+  }
+  const double e = std::exp(2.0 * a);
+  return std::copysign((e - 1.0) / (e + 1.0), x);
+}
+
 /// Seed of the noise generator at construction; it is never reset.
 inline constexpr std::uint32_t kRandomSeed = 0x473956A1u;
 

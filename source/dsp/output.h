@@ -7,6 +7,7 @@
 
 #include "dsp/engine_state.h"
 #include "dsp/memo.h"
+#include "dsp/oscillators.h"
 
 namespace riser {
 
@@ -44,7 +45,7 @@ inline double blockDc(double& prevIn, double& prevOut, double x) {
 /// 0.98 tanh(y gain / 0.98); a result that is not finite becomes 0.
 inline double softClip(double y, double gain) {
   // The division by the ceiling is a product with its reciprocal.
-  const double out = kOutputCeiling * std::tanh(y * gain * (1.0 / kOutputCeiling));
+  const double out = kOutputCeiling * hyperbolicTangent(y * gain * (1.0 / kOutputCeiling));
   return std::isfinite(out) ? out : 0.0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "dsp/engine_state.h"
 #include "dsp/memo.h"
+#include "dsp/oscillators.h"
 
 namespace riser {
 
@@ -46,7 +47,7 @@ inline DriveGain driveGain(double driveDb, SpaceCache& cache) {
 DriveGain driveGain(double driveDb);
 
 /// The soft saturation tanh(lp a) / sqrt(a); at 0 dB a plain tanh.
-inline double drive(double lp, const DriveGain& d) { return std::tanh(lp * d.gain) * d.makeUp; }
+inline double drive(double lp, const DriveGain& d) { return hyperbolicTangent(lp * d.gain) * d.makeUp; }
 
 /// The echo delay at a tempo: three quarters of a beat (a dotted eighth), limited to 0.03..2 s.
 double echoDelaySeconds(double tempo);
