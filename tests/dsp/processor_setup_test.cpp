@@ -129,9 +129,10 @@ TEST(ProcessorSetup, TailIsTwentyFourSeconds) {
 }
 
 TEST(ProcessorBuses, InitializeAddsMidiInputAndStereoOutput) {
+  // The SDK's host application counts no references: it lives on the stack, before the processor.
+  HostApplication host;
   IPtr<Processor> p = owned(new Processor());
-  IPtr<HostApplication> host = owned(new HostApplication());
-  ASSERT_EQ(p->initialize(host.get()), kResultOk);
+  ASSERT_EQ(p->initialize(&host), kResultOk);
 
   EXPECT_EQ(p->getBusCount(kEvent, kInput), 1);
   EXPECT_EQ(p->getBusCount(kAudio, kOutput), 1);
@@ -159,7 +160,7 @@ TEST(ProcessorBuses, InitializeAddsMidiInputAndStereoOutput) {
   EXPECT_EQ(p->getBusArrangement(kInput, 0, arr), kInvalidArgument);
 
   // A second initialize fails in the base and adds no buses.
-  EXPECT_NE(p->initialize(host.get()), kResultOk);
+  EXPECT_NE(p->initialize(&host), kResultOk);
   EXPECT_EQ(p->getBusCount(kEvent, kInput), 1);
   EXPECT_EQ(p->getBusCount(kAudio, kOutput), 1);
 }

@@ -1,4 +1,8 @@
 // Replaces the global allocation functions with counting ones over malloc and free.
+// Under AddressSanitizer these replacements still win over the runtime's own operator new (the
+// program's definitions come first in symbol lookup), so the count stays exact; the memory still
+// comes from the sanitizer's malloc and is checked; only mismatched pairs (new with free, new[]
+// with delete) go unnoticed in the programs that link this file.
 
 #include "support/allocation_counter.h"
 
