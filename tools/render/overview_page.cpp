@@ -6,36 +6,16 @@
 #include <cmath>
 #include <memory>
 
+#include "render/cairo_draw.h"
 #include "render/quoted_text.h"
 
 namespace riser::render {
 
 namespace {
 
-struct SurfaceDestroy {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDestroy {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
-using Context = std::unique_ptr<cairo_t, ContextDestroy>;
-
 constexpr double kGap = 18.0;
 constexpr double kTitleHeight = 78.0;
 constexpr double kCaptionHeight = 44.0;
-
-void font(cairo_t* cr, double size, bool bold) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
-}
-
-double textWidth(cairo_t* cr, const std::string& text) {
-  cairo_text_extents_t e{};
-  cairo_text_extents(cr, text.c_str(), &e);
-  return e.x_advance;
-}
 
 // Cut at a UTF-8 character boundary, with "...", until the text fits.
 std::string fitted(cairo_t* cr, std::string text, double width) {

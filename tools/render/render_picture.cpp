@@ -10,21 +10,13 @@
 #include <numbers>
 
 #include "render/axis_ticks.h"
+#include "render/cairo_draw.h"
 #include "render/quoted_text.h"
 #include "render/spectrogram.h"
 
 namespace riser::render {
 
 namespace {
-
-struct SurfaceDestroy {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDestroy {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
-using Context = std::unique_ptr<cairo_t, ContextDestroy>;
 
 struct Rgb {
   double r, g, b;
@@ -49,18 +41,6 @@ constexpr double kMarginRight = 96.0;
 constexpr double kMarginBottom = 52.0;
 
 void setColor(cairo_t* cr, const Rgb& c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
-
-void font(cairo_t* cr, double size, bool bold = false) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
-}
-
-double textWidth(cairo_t* cr, const std::string& text) {
-  cairo_text_extents_t e{};
-  cairo_text_extents(cr, text.c_str(), &e);
-  return e.x_advance;
-}
 
 // align: 0 left, 0.5 centre, 1 right of x.
 void text(cairo_t* cr, double x, double y, const std::string& t, double align = 0.0) {
