@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bundle_fixture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -32,20 +34,7 @@ namespace {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using riser::host::toUtf8;
-
-constexpr ParamID kMidiModeId = 5;
-constexpr ParamID kNoiseLevelId = 9;
-constexpr ParamID kTriggerId = 29;
-constexpr ParamID kPhrasePositionId = 32;
-constexpr ParamID kDirectionId = 33;
-constexpr int32 kParameterCount = 34;
-
-std::filesystem::path bundlePath() {
-  const char* fromEnvironment = std::getenv("ASCENTRA_BUILD_DIR");
-  const std::filesystem::path build =
-      fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : ASCENTRA_HOST_TEST_BUILD_DIR;
-  return build / "VST3" / "Velkor Ascentra 1.1.vst3";
-}
+using namespace riser::hosttest;
 
 struct ExpectedParameter {
   const char* title;
@@ -95,44 +84,15 @@ const ExpectedParameter kExpectedParameters[kParameterCount] = {
     {"Direction", "", 1, 0.0, kAuto},
 };
 
-// Component state bytes as the format defines them: "VKS2" (stored '2','S','K','V'),
-// version 1, the count, then the values as little-endian doubles.
+// A little-endian 32-bit field of a hand-built controller state.
 void appendU32(std::vector<char>& bytes, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void appendDouble(std::vector<char>& bytes, double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-}
-
-std::vector<char> componentState(const std::vector<double>& values) {
-  std::vector<char> bytes;
-  appendU32(bytes, 0x564B5332);
-  appendU32(bytes, 1);
-  appendU32(bytes, static_cast<std::uint32_t>(values.size()));
-  for (double v : values) appendDouble(bytes, v);
-  return bytes;
 }
 
 std::vector<double> defaultValues() {
   std::vector<double> values;
   for (const ExpectedParameter& p : kExpectedParameters) values.push_back(p.defaultNormalized);
   return values;
-}
-
-void expectCleanTeardown(const riser::host::TeardownResult& r) {
-  EXPECT_EQ(r.stopResult, kResultOk);
-  EXPECT_EQ(r.controllerTerminate, kResultOk);
-  EXPECT_EQ(r.componentTerminate, kResultOk);
-  EXPECT_EQ(r.audioProcessorRelease, 1u) << "only the IComponent reference should remain";
-  EXPECT_EQ(r.componentRelease, 0u) << "the processor kept a reference to itself";
-  EXPECT_EQ(r.controllerRelease, 0u) << "the controller kept a reference to itself";
-  EXPECT_EQ(r.handlerRefCount, 1) << "the controller kept or over-released the component handler";
-  EXPECT_EQ(r.outputChangesMaxRefCount, 1);
-  EXPECT_EQ(r.outputChangesMinRefCount, 1);
-  EXPECT_EQ(r.streamsWithWrongRefCount, 0);
 }
 
 class ModuleTest : public ::testing::Test {
