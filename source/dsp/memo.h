@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "dsp/trigonometry.h"
+
 namespace riser {
 
 class Memo {
@@ -30,7 +32,7 @@ class Memo {
 class SineMemo {
  public:
   double operator()(double phase) {
-    return memo(phase, [](double p) { return std::sin(kTwoPi * p); });
+    return memo(phase, [](double p) { return sine(kTwoPi * p); });
   }
 
   static constexpr double kTwoPi = 6.283185307179586476925286766559;

@@ -35,16 +35,27 @@ inline double polyBlep(double t, double dt) {
   return 0.0;
 }
 
-/// tanh(x), without the library call's overhead. From |x| = 1/8 up it is (e - 1) / (e + 1) with
-/// e = exp(2 |x|), which agrees with std::tanh within a few units in the last place and is far
-/// cheaper than its expm1; below, -t / (t + 2) with t = expm1(-2 |x|), the library's own form.
-/// Tiny and large arguments and NaN take std::tanh.
+/// tanh(x), without the library call's overhead. Below |x| = 1/8 it is x + x z P(z) with z = x^2
+/// and P the Taylor series of (tanh x - x) / x^3 up to x^16, whose first omitted term lies far
+/// below half a unit in the last place there; from 1/8 up it is (e - 1) / (e + 1) with
+/// e = exp(2 |x|). Both agree with std::tanh within a few units in the last place and cost a
+/// fraction of it. Tiny and large arguments and NaN take std::tanh.
 inline double hyperbolicTangent(double x) {
   const double a = std::fabs(x);
   if (!(a >= 0x1p-27 && a < 22.0)) return std::tanh(x);
   if (a < 0.125) {
-    const double t = std::expm1(-2.0 * a);
-    return std::copysign(-t / (t + 2.0), x);
+    const double z = x * x;
+    const double z2 = z * z;
+    const double z4 = z2 * z2;
+    // -1/3, 2/15, -17/315, 62/2835, -1382/155925, 21844/6081075, -929569/638512875,
+    // 6404582/10854718875: 2^2n (2^2n - 1) B_2n / (2n)! for n = 2..9, summed in pairs
+    // (Estrin's scheme): the frame waits on this chain, which is half as long as Horner's.
+    const double a0 = -0x1.5555555555555p-2 + 0x1.1111111111111p-3 * z;
+    const double a1 = -0x1.ba1ba1ba1ba1cp-5 + 0x1.664f4882c10fap-6 * z;
+    const double a2 = -0x1.226e355e6c23dp-7 + 0x1.d6d3d0e157de0p-9 * z;
+    const double a3 = -0x1.7da36452b75e3p-10 + 0x1.3558248036744p-11 * z;
+    const double p = (a0 + a1 * z2) + (a2 + a3 * z2) * z4;
+    return x + x * z * p;
   }
   const double e = std::exp(2.0 * a);
   return std::copysign((e - 1.0) / (e + 1.0), x);

@@ -13,6 +13,7 @@
 #include "dsp/engine_state.h"
 #include "dsp/memo.h"
 #include "dsp/oscillators.h"
+#include "dsp/trigonometry.h"
 
 namespace riser {
 
@@ -132,15 +133,15 @@ inline double squareSample(double& phase, double inc) {
 
 inline double sineSample(double& phase, double inc) {
   stepOscillator(phase, inc);
-  return std::sin(kTwoPi * phase);
+  return sine(kTwoPi * phase);
 }
 
 inline double organSample(double& phase, double inc, double fv, double sampleRate) {
   stepOscillator(phase, inc);
-  double s = std::sin(kTwoPi * phase);
+  double s = sine(kTwoPi * phase);
   // Harmonics that would pass 0.4 x rate are left out; the level is divided alike either way.
-  if (2.0 * fv < 0.4 * sampleRate) s += 0.45 * std::sin(2.0 * kTwoPi * phase);
-  if (3.0 * fv < 0.4 * sampleRate) s += 0.2 * std::sin(3.0 * kTwoPi * phase);
+  if (2.0 * fv < 0.4 * sampleRate) s += 0.45 * sine(2.0 * kTwoPi * phase);
+  if (3.0 * fv < 0.4 * sampleRate) s += 0.2 * sine(3.0 * kTwoPi * phase);
   return s / 1.65;
 }
 
@@ -236,25 +237,25 @@ inline StereoFrame fxFrame(EngineState& engine, int kind, double f0, double moti
     case kFxSiren: {
       // The gate's clock bends the pitch, so the siren swings at the gate rate.
       const double bend = 1.6 * cache.sirenBend(gatePhase);
-      for (int ch = 0; ch < 2; ++ch) fx[ch] = 0.75 * std::sin(theta[ch] + bend);
+      for (int ch = 0; ch < 2; ++ch) fx[ch] = 0.75 * sine(theta[ch] + bend);
       break;
     }
     case kFxLaser: {
       const double index = 3.0 * motion + 1.0;
-      for (int ch = 0; ch < 2; ++ch) fx[ch] = 0.65 * std::sin(theta[ch] + index * std::sin(2.0 * theta[ch]));
+      for (int ch = 0; ch < 2; ++ch) fx[ch] = 0.65 * sine(theta[ch] + index * sine(2.0 * theta[ch]));
       break;
     }
     case kFxShimmer:
       for (int ch = 0; ch < 2; ++ch) {
         const double t = theta[ch];
-        fx[ch] = 0.5 * (std::sin(t) + 0.35 * std::sin(2.0 * t) + 0.25 * std::sin(3.0 * t));
+        fx[ch] = 0.5 * (sine(t) + 0.35 * sine(2.0 * t) + 0.25 * sine(3.0 * t));
       }
       break;
     case kFxMetallic: {
       const double inc2 = std::min(f0 * kMetallicRatio * frameSeconds, kMaxToneIncrement);
       for (int ch = 0; ch < 2; ++ch) {
         engine.fxModPhase[ch] = advancePhase(engine.fxModPhase[ch], inc2);
-        fx[ch] = 0.6 * std::sin(theta[ch] + 2.0 * cache.metallicMod(engine.fxModPhase[ch]));
+        fx[ch] = 0.6 * sine(theta[ch] + 2.0 * cache.metallicMod(engine.fxModPhase[ch]));
       }
       break;
     }
