@@ -29,8 +29,8 @@ void installDelayLines(EngineState& engine, DelayLines&& lines) {
   for (std::size_t k = 0; k < engine.combs.size(); ++k) {
     engine.combs[k].buffer = std::move(lines.combs[k]);
     engine.combs[k].position = 0;
-    engine.combs[k].damping = 0.0;
   }
+  engine.combDamping = {};
 }
 
 void clearDelayLines(EngineState& engine) {
@@ -40,8 +40,8 @@ void clearDelayLines(EngineState& engine) {
   for (CombLine& comb : engine.combs) {
     std::fill(comb.buffer.begin(), comb.buffer.end(), 0.0);
     comb.position = 0;
-    comb.damping = 0.0;
   }
+  engine.combDamping = {};
 }
 
 void resetEngine(EngineState& engine) {
@@ -54,7 +54,8 @@ void resetEngine(EngineState& engine) {
 
   engine.gatePhase = 0.0;
   engine.gateSmooth = 1.0;
-  engine.svfState = {};
+  engine.svfIc1 = StereoPair{};
+  engine.svfIc2 = StereoPair{};
 
   engine.pinkCounter = 0;
   engine.pinkRows = {};
@@ -63,8 +64,8 @@ void resetEngine(EngineState& engine) {
   engine.fxPhase = {};
   engine.fxModPhase = {};
 
-  engine.dcPrevIn = {};
-  engine.dcPrevOut = {};
+  engine.dcPrevIn = StereoPair{};
+  engine.dcPrevOut = StereoPair{};
   clearDelayLines(engine);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dsp/oscillators.h"
+#include "dsp/stereo_pair.h"
 #include "params/param_ids.h"
 
 namespace riser {
@@ -21,6 +22,8 @@ struct StereoFrame {
   double right;
 };
 
+inline StereoFrame toFrame(StereoPair p) { return {p[0], p[1]}; }
+
 /// Echo line length in seconds: a little over the longest echo (2 s).
 inline constexpr double kEchoLineSeconds = 2.05;
 
@@ -31,7 +34,6 @@ inline constexpr std::array<double, 8> kCombSeconds{0.0297, 0.0371, 0.0411, 0.04
 struct CombLine {
   std::vector<double> buffer;
   std::size_t position = 0;  // next sample to read and write
-  double damping = 0.0;      // state of the feedback lowpass
 };
 
 struct EngineState {
@@ -57,7 +59,8 @@ struct EngineState {
   // Motion
   double gatePhase = 0.0;
   double gateSmooth = 1.0;
-  std::array<std::array<double, 2>, 2> svfState{};
+  StereoPair svfIc1{};  // the lowpass's integrator states, both channels
+  StereoPair svfIc2{};
 
   // Sources
   std::uint32_t rngState = kRandomSeed;
@@ -69,12 +72,13 @@ struct EngineState {
   std::array<double, 2> fxModPhase{};
 
   // Space and output
-  std::array<double, 2> dcPrevIn{};
-  std::array<double, 2> dcPrevOut{};
+  StereoPair dcPrevIn{};
+  StereoPair dcPrevOut{};
   std::vector<double> echoLeft;
   std::vector<double> echoRight;
   std::size_t echoWriteIndex = 0;
   std::array<CombLine, 8> combs;
+  std::array<StereoPair, 4> combDamping{};  // feedback lowpass states of combs k and k + 4
 };
 
 /// Samples of each echo line at a sample rate: the truncated product 2.05 x rate.

@@ -95,15 +95,20 @@ inline FilterCoefficients filterCoefficients(double cutoff, double resonancePerc
   return filterFrom(cutoff, std::numbers::pi / sampleRate, filterDamping(resonancePercent));
 }
 
-/// One sample of the two-pole state-variable lowpass (trapezoidal integrators) of one channel.
-inline double lowpass(std::array<double, 2>& state, const FilterCoefficients& c, double x) {
-  const double ic1 = state[0];
-  const double ic2 = state[1];
-  const double bp = (ic1 + c.g * (x - ic2)) * c.inverse;  // the band-pass node
-  const double lp = ic2 + c.g * bp;                       // the lowpass node
-  state[0] = 2.0 * bp - ic1;
-  state[1] = 2.0 * lp - ic2;
+/// One sample of the two-pole state-variable lowpass (trapezoidal integrators) from its two
+/// integrator states; the same code runs one channel or both channels at once.
+template <typename T>
+inline T lowpassStep(T& ic1, T& ic2, const FilterCoefficients& c, T x) {
+  const T bp = (ic1 + c.g * (x - ic2)) * c.inverse;  // the band-pass node
+  const T lp = ic2 + c.g * bp;                       // the lowpass node
+  ic1 = 2.0 * bp - ic1;
+  ic2 = 2.0 * lp - ic2;
   return lp;
+}
+
+/// One sample of one channel's lowpass; `state` holds its two integrator states.
+inline double lowpass(std::array<double, 2>& state, const FilterCoefficients& c, double x) {
+  return lowpassStep(state[0], state[1], c, x);
 }
 
 /// Values of the stage that depend only on the parameters and the sample rate; the processor

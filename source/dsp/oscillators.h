@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "dsp/stereo_pair.h"
+
 namespace riser {
 
 /// The fractional part x - floor(x), in 0..1 for every finite x; values of 2^52 and above in
@@ -35,30 +37,50 @@ inline double polyBlep(double t, double dt) {
   return 0.0;
 }
 
-/// tanh(x), without the library call's overhead. Below |x| = 1/8 it is x + x z P(z) with z = x^2
-/// and P the Taylor series of (tanh x - x) / x^3 up to x^16, whose first omitted term lies far
-/// below half a unit in the last place there; from 1/8 up it is (e - 1) / (e + 1) with
-/// e = exp(2 |x|). Both agree with std::tanh within a few units in the last place and cost a
-/// fraction of it. Tiny and large arguments and NaN take std::tanh.
+namespace detail {
+
+/// x + x z P(z) with z = x^2 and P the Taylor series of (tanh x - x) / x^3 up to x^16, for |x|
+/// below 1/8, where the first omitted term lies far below half a unit in the last place. The
+/// same code serves one value and a pair of channels.
+template <typename T>
+inline T tanhSeries(T x) {
+  const T z = x * x;
+  const T z2 = z * z;
+  const T z4 = z2 * z2;
+  // -1/3, 2/15, -17/315, 62/2835, -1382/155925, 21844/6081075, -929569/638512875,
+  // 6404582/10854718875: 2^2n (2^2n - 1) B_2n / (2n)! for n = 2..9, summed in pairs
+  // (Estrin's scheme), which halves the chain the frame waits on.
+  const T a0 = -0x1.5555555555555p-2 + 0x1.1111111111111p-3 * z;
+  const T a1 = -0x1.ba1ba1ba1ba1cp-5 + 0x1.664f4882c10fap-6 * z;
+  const T a2 = -0x1.226e355e6c23dp-7 + 0x1.d6d3d0e157de0p-9 * z;
+  const T a3 = -0x1.7da36452b75e3p-10 + 0x1.3558248036744p-11 * z;
+  const T p = (a0 + a1 * z2) + (a2 + a3 * z2) * z4;
+  return x + x * z * p;
+}
+
+inline constexpr double kTanhSeriesLow = 0x1p-27;
+inline constexpr double kTanhSeriesHigh = 0.125;
+
+}  // namespace detail
+
+/// tanh(x), without the library call's overhead: below |x| = 1/8 the series above; from 1/8 up
+/// (e - 1) / (e + 1) with e = exp(2 |x|). Both agree with std::tanh within a few units in the
+/// last place and cost a fraction of it. Tiny and large arguments and NaN take std::tanh.
 inline double hyperbolicTangent(double x) {
   const double a = std::fabs(x);
-  if (!(a >= 0x1p-27 && a < 22.0)) return std::tanh(x);
-  if (a < 0.125) {
-    const double z = x * x;
-    const double z2 = z * z;
-    const double z4 = z2 * z2;
-    // -1/3, 2/15, -17/315, 62/2835, -1382/155925, 21844/6081075, -929569/638512875,
-    // 6404582/10854718875: 2^2n (2^2n - 1) B_2n / (2n)! for n = 2..9, summed in pairs
-    // (Estrin's scheme): the frame waits on this chain, which is half as long as Horner's.
-    const double a0 = -0x1.5555555555555p-2 + 0x1.1111111111111p-3 * z;
-    const double a1 = -0x1.ba1ba1ba1ba1cp-5 + 0x1.664f4882c10fap-6 * z;
-    const double a2 = -0x1.226e355e6c23dp-7 + 0x1.d6d3d0e157de0p-9 * z;
-    const double a3 = -0x1.7da36452b75e3p-10 + 0x1.3558248036744p-11 * z;
-    const double p = (a0 + a1 * z2) + (a2 + a3 * z2) * z4;
-    return x + x * z * p;
-  }
+  if (!(a >= detail::kTanhSeriesLow && a < 22.0)) return std::tanh(x);
+  if (a < detail::kTanhSeriesHigh) return detail::tanhSeries(x);
   const double e = std::exp(2.0 * a);
   return std::copysign((e - 1.0) / (e + 1.0), x);
+}
+
+/// tanh of both channels: the series for both at once when both lie in its range (the usual
+/// case), else channel by channel.
+inline StereoPair hyperbolicTangent(StereoPair x) {
+  const StereoPair a = absolute(x);
+  const StereoMask series = (a >= detail::kTanhSeriesLow) & (a < detail::kTanhSeriesHigh);
+  if (series[0] != 0 && series[1] != 0) return detail::tanhSeries(x);
+  return pairOf(hyperbolicTangent(x[0]), hyperbolicTangent(x[1]));
 }
 
 /// Seed of the noise generator at construction; it is never reset.

@@ -25,37 +25,40 @@ struct OutputCache {
 double outputLevel(double outputDb, OutputCache& cache);
 
 /// Mid and side with the side scaled by the width (%): 0 is mono, 100 leaves the image alone.
-inline StereoFrame applyWidth(const StereoFrame& in, double widthPercent) {
-  const double mid = 0.5 * (in.left + in.right);
-  const double side = 0.5 * (in.left - in.right) * 0.01 * widthPercent;
-  return {mid + side, mid - side};
+inline StereoPair applyWidth(StereoPair in, double widthPercent) {
+  const double mid = 0.5 * (in[0] + in[1]);
+  const double side = 0.5 * (in[0] - in[1]) * 0.01 * widthPercent;
+  return pairOf(mid + side, mid - side);
 }
 
 /// 10^(dB / 20) x fade x (1 - bypass), from the level 10^(dB / 20).
 inline double outputGain(double level, double fade, double bypass) { return level * fade * (1.0 - bypass); }
 
-/// One sample of the DC blocker y = 0.997 y' + (x - x').
-inline double blockDc(double& prevIn, double& prevOut, double x) {
-  const double y = kDcPole * prevOut + (x - prevIn);
+/// One sample of the DC blocker y = 0.997 y' + (x - x'), for one channel or both.
+template <typename T>
+inline T blockDc(T& prevIn, T& prevOut, T x) {
+  const T y = kDcPole * prevOut + (x - prevIn);
   prevIn = x;
   prevOut = y;
   return y;
 }
 
-/// 0.98 tanh(y gain / 0.98); a result that is not finite becomes 0.
-inline double softClip(double y, double gain) {
+/// x, or 0 where x is not finite (x - x is 0 exactly for finite x).
+inline double finiteOrZero(double x) { return std::isfinite(x) ? x : 0.0; }
+inline StereoPair finiteOrZero(StereoPair x) { return keepWhere((x - x) == StereoPair{}, x); }
+
+/// 0.98 tanh(y gain / 0.98); a result that is not finite becomes 0. One channel or both.
+template <typename T>
+inline T softClip(T y, double gain) {
   // The division by the ceiling is a product with its reciprocal.
-  const double out = kOutputCeiling * hyperbolicTangent(y * gain * (1.0 / kOutputCeiling));
-  return std::isfinite(out) ? out : 0.0;
+  return finiteOrZero(kOutputCeiling * hyperbolicTangent(y * gain * (1.0 / kOutputCeiling)));
 }
 
 /// The whole stage for one frame; `level` is 10^(dB / 20) of the output level.
-inline StereoFrame renderOutput(EngineState& engine, const StereoFrame& in, const ParamValues& smoothed, double level) {
-  const StereoFrame wide = applyWidth(in, smoothed[kStereoWidth]);
+inline StereoPair renderOutput(EngineState& engine, StereoPair in, const ParamValues& smoothed, double level) {
+  const StereoPair wide = applyWidth(in, smoothed[kStereoWidth]);
   const double gain = outputGain(level, engine.outputFade, smoothed[kBypass]);
-  const double left = blockDc(engine.dcPrevIn[0], engine.dcPrevOut[0], wide.left);
-  const double right = blockDc(engine.dcPrevIn[1], engine.dcPrevOut[1], wide.right);
-  return {softClip(left, gain), softClip(right, gain)};
+  return softClip(blockDc(engine.dcPrevIn, engine.dcPrevOut, wide), gain);
 }
 
 }  // namespace riser

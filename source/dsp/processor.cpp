@@ -254,15 +254,16 @@ StereoFrame Processor::renderFrame() {
                           pinkRow,              engineState.envelope, motion.gateGain};
   const StereoFrame layers =
       renderLayers(engineState, frame, smoothedValues, sourceCoeffs, sampleRate, sourceCache);
-  const StereoFrame dry{drive(lowpass(engineState.svfState[0], motion.filter, layers.left), driveAmount),
-                        drive(lowpass(engineState.svfState[1], motion.filter, layers.right), driveAmount)};
+  const StereoPair filtered =
+      lowpassStep(engineState.svfIc1, engineState.svfIc2, motion.filter, pairOf(layers.left, layers.right));
+  const StereoPair dry = drive(filtered, driveAmount);
 
-  const StereoFrame wet = renderSpace(engineState, dry, smoothedValues, tempo, sampleRate, spaceCache);
+  const StereoPair wet = renderSpace(engineState, dry, smoothedValues, tempo, sampleRate, spaceCache);
   countDownTail(engineState);
-  const StereoFrame out = renderOutput(engineState, wet, smoothedValues, outputAmount);
+  const StereoPair out = renderOutput(engineState, wet, smoothedValues, outputAmount);
 
   if (wasActive) advancePhraseClock(engineState, plainValues, tempo, sampleRate);
-  return out;
+  return toFrame(out);
 }
 
 void Processor::reportPhrasePosition(ProcessData& data) const {

@@ -46,8 +46,11 @@ inline DriveGain driveGain(double driveDb, SpaceCache& cache) {
 }
 DriveGain driveGain(double driveDb);
 
-/// The soft saturation tanh(lp a) / sqrt(a); at 0 dB a plain tanh.
-inline double drive(double lp, const DriveGain& d) { return hyperbolicTangent(lp * d.gain) * d.makeUp; }
+/// The soft saturation tanh(lp a) / sqrt(a); at 0 dB a plain tanh. One channel or both.
+template <typename T>
+inline T drive(T lp, const DriveGain& d) {
+  return hyperbolicTangent(lp * d.gain) * d.makeUp;
+}
 
 /// The echo delay at a tempo: three quarters of a beat (a dotted eighth), limited to 0.03..2 s.
 double echoDelaySeconds(double tempo);
@@ -66,7 +69,7 @@ inline EchoTap echoTap(double tempo, double sampleRate, SpaceCache& cache) {
 /// One frame of the ping-pong echo: reads both lines at the tap (linear interpolation), then
 /// writes each line with the other line's output times the feedback plus its own dry input.
 /// Returns the two echo outputs. The lines must be allocated.
-inline StereoFrame stepEcho(EngineState& engine, const EchoTap& tap, const StereoFrame& dry) {
+inline StereoPair stepEcho(EngineState& engine, const EchoTap& tap, StereoPair dry) {
   const std::size_t n = engine.echoLeft.size();
   const std::size_t w = engine.echoWriteIndex;
   // r0 = (w + n - (i mod n)) mod n, the sample written i frames ago, and r1 = (r0 + n - 1) mod n,
@@ -75,53 +78,56 @@ inline StereoFrame stepEcho(EngineState& engine, const EchoTap& tap, const Stere
   const std::size_t r0 = w >= i ? w - i : w + n - i;
   const std::size_t r1 = r0 == 0 ? n - 1 : r0 - 1;
   const double f = tap.fraction;
-  const double* left = engine.echoLeft.data();
-  const double* right = engine.echoRight.data();
-  const double eL = left[r0] * (1.0 - f) + left[r1] * f;
-  const double eR = right[r0] * (1.0 - f) + right[r1] * f;
+  double* left = engine.echoLeft.data();
+  double* right = engine.echoRight.data();
+  const StereoPair echo = pairOf(left[r0], right[r0]) * (1.0 - f) + pairOf(left[r1], right[r1]) * f;
   // Each line hears the other's output: the first repeat returns on its own side, every later
   // one changes side.
-  engine.echoLeft[w] = kEchoFeedback * eR + dry.left;
-  engine.echoRight[w] = kEchoFeedback * eL + dry.right;
+  const StereoPair written = kEchoFeedback * swapped(echo) + dry;
+  left[w] = written[0];
+  right[w] = written[1];
   engine.echoWriteIndex = w + 1 == n ? 0 : w + 1;
-  return {eL, eR};
+  return echo;
 }
 
-/// One step of a comb: reads the oldest sample, feeds it back through the damping lowpass.
-inline double stepComb(CombLine& comb, double in) {
-  double* buffer = comb.buffer.data();
-  const std::size_t p = comb.position;
-  const double y = buffer[p];
-  comb.damping = 0.7 * comb.damping + 0.3 * y;
-  buffer[p] = 0.79 * comb.damping + in;
-  comb.position = p + 1 == comb.buffer.size() ? 0 : p + 1;
+/// One step of comb k (left) and comb k + 4 (right) together: reads each one's oldest sample and
+/// feeds it back through its damping lowpass.
+inline StereoPair stepCombPair(EngineState& engine, std::size_t k, StereoPair in) {
+  CombLine& left = engine.combs[k];
+  CombLine& right = engine.combs[k + 4];
+  double* leftBuffer = left.buffer.data();
+  double* rightBuffer = right.buffer.data();
+  const std::size_t l = left.position;
+  const std::size_t r = right.position;
+  const StereoPair y = pairOf(leftBuffer[l], rightBuffer[r]);
+  StereoPair& damping = engine.combDamping[k];
+  damping = 0.7 * damping + 0.3 * y;
+  const StereoPair written = 0.79 * damping + in;
+  leftBuffer[l] = written[0];
+  rightBuffer[r] = written[1];
+  left.position = l + 1 == left.buffer.size() ? 0 : l + 1;
+  right.position = r + 1 == right.buffer.size() ? 0 : r + 1;
   return y;
 }
 
 /// One frame of the eight combs (0..3 left, 4..7 right); returns the two reverb outputs.
-inline StereoFrame stepReverb(EngineState& engine, double inLeft, double inRight) {
-  auto& c = engine.combs;
-  const double y0 = stepComb(c[0], inLeft);
-  const double y1 = stepComb(c[1], inLeft);
-  const double y2 = stepComb(c[2], inLeft);
-  const double y3 = stepComb(c[3], inLeft);
-  const double y4 = stepComb(c[4], inRight);
-  const double y5 = stepComb(c[5], inRight);
-  const double y6 = stepComb(c[6], inRight);
-  const double y7 = stepComb(c[7], inRight);
-  return {0.25 * (y0 + y1 + y2 + y3), 0.25 * (y4 + y5 + y6 + y7)};
+inline StereoPair stepReverb(EngineState& engine, StereoPair in) {
+  const StereoPair y0 = stepCombPair(engine, 0, in);
+  const StereoPair y1 = stepCombPair(engine, 1, in);
+  const StereoPair y2 = stepCombPair(engine, 2, in);
+  const StereoPair y3 = stepCombPair(engine, 3, in);
+  return 0.25 * (y0 + y1 + y2 + y3);
 }
 
 /// Echo and reverb over the dry frame, mixed on top of it by the echo and reverb mix (%).
 /// Without delay lines (before the first set-up) the dry frame passes unchanged.
-inline StereoFrame renderSpace(EngineState& engine, const StereoFrame& dry, const ParamValues& smoothed, double tempo,
-                               double sampleRate, SpaceCache& cache) {
+inline StereoPair renderSpace(EngineState& engine, StereoPair dry, const ParamValues& smoothed, double tempo,
+                              double sampleRate, SpaceCache& cache) {
   if (engine.echoLeft.empty()) return dry;
-  const StereoFrame echo = stepEcho(engine, echoTap(tempo, sampleRate, cache), dry);
+  const StereoPair echo = stepEcho(engine, echoTap(tempo, sampleRate, cache), dry);
   // Each side's reverb also hears the opposite echo.
-  const StereoFrame reverb = stepReverb(engine, 0.5 * dry.left + 0.08 * echo.right, 0.5 * dry.right + 0.08 * echo.left);
-  return {dry.left + 0.01 * smoothed[kEchoMix] * echo.left + 0.01 * smoothed[kReverbMix] * reverb.left,
-          dry.right + 0.01 * smoothed[kEchoMix] * echo.right + 0.01 * smoothed[kReverbMix] * reverb.right};
+  const StereoPair reverb = stepReverb(engine, 0.5 * dry + 0.08 * swapped(echo));
+  return dry + 0.01 * smoothed[kEchoMix] * echo + 0.01 * smoothed[kReverbMix] * reverb;
 }
 
 }  // namespace riser

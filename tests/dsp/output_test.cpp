@@ -11,14 +11,14 @@ namespace riser::test {
 namespace {
 
 TEST(Width, ScalesTheSideAroundTheMid) {
-  const StereoFrame in{0.8, -0.2};
-  const StereoFrame mono = applyWidth(in, 0.0);
+  const StereoPair in = pairOf(0.8, -0.2);
+  const StereoFrame mono = toFrame(applyWidth(in, 0.0));
   EXPECT_EQ(mono.left, mono.right);
   EXPECT_DOUBLE_EQ(mono.left, 0.3);
-  const StereoFrame same = applyWidth(in, 100.0);
+  const StereoFrame same = toFrame(applyWidth(in, 100.0));
   EXPECT_DOUBLE_EQ(same.left, 0.8);
   EXPECT_DOUBLE_EQ(same.right, -0.2);
-  const StereoFrame wide = applyWidth(in, 150.0);
+  const StereoFrame wide = toFrame(applyWidth(in, 150.0));
   EXPECT_DOUBLE_EQ(wide.left, 0.3 + 0.75);
   EXPECT_DOUBLE_EQ(wide.right, 0.3 - 0.75);
 }

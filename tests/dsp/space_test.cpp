@@ -52,7 +52,7 @@ std::vector<StereoFrame> echoOfImpulse(const EchoTap& tap, bool left, int frames
   std::vector<StereoFrame> out;
   for (int n = 0; n < frames; ++n) {
     const double x = n == 0 ? 1.0 : 0.0;
-    out.push_back(stepEcho(engine, tap, left ? StereoFrame{x, 0.0} : StereoFrame{0.0, x}));
+    out.push_back(toFrame(stepEcho(engine, tap, left ? pairOf(x, 0.0) : pairOf(0.0, x))));
   }
   return out;
 }
@@ -101,12 +101,12 @@ TEST(Echo, ReadAndWritePositionsWrapAroundTheLine) {
   ASSERT_EQ(tap.frames, 3600u);
   // Write an impulse near the end of the line; it comes back after the wrap.
   engine.echoWriteIndex = n - 100;
-  stepEcho(engine, tap, {1.0, 0.0});
+  stepEcho(engine, tap, pairOf(1.0, 0.0));
   EXPECT_EQ(engine.echoWriteIndex, n - 99);
   double heard = 0.0;
   int at = -1;
   for (int k = 1; k <= 4000; ++k) {
-    const StereoFrame e = stepEcho(engine, tap, {0.0, 0.0});
+    const StereoFrame e = toFrame(stepEcho(engine, tap, pairOf(0.0, 0.0)));
     if (e.left != 0.0) {
       heard = e.left;
       at = k;
@@ -120,7 +120,7 @@ TEST(Reverb, EachCombReturnsHalfTheLeftInputAfterItsLength) {
   EngineState engine = engineWithLines(kRate);
   // An impulse of 1 on the left reverb input, at frame 0.
   std::vector<StereoFrame> out;
-  for (int n = 0; n < 2200; ++n) out.push_back(stepReverb(engine, n == 0 ? 1.0 : 0.0, 0.0));
+  for (int n = 0; n < 2200; ++n) out.push_back(toFrame(stepReverb(engine, pairOf(n == 0 ? 1.0 : 0.0, 0.0))));
   // Left combs of 1426, 1781, 1973 and 2098 samples at 48 kHz: each gives back the impulse,
   // weighted 0.25, once its length has passed; the feedback adds 0.79 x 0.3 of it a frame later.
   const int lengths[] = {1426, 1781, 1973, 2098};
@@ -134,7 +134,7 @@ TEST(Reverb, EachCombReturnsHalfTheLeftInputAfterItsLength) {
   }
   // The comb's damped feedback: 0.79 x (0.7 x 0 + 0.3 x 1) = 0.237 written back, heard a length later.
   std::vector<StereoFrame> more;
-  for (int n = 2200; n < 2 * 1426 + 2; ++n) more.push_back(stepReverb(engine, 0.0, 0.0));
+  for (int n = 2200; n < 2 * 1426 + 2; ++n) more.push_back(toFrame(stepReverb(engine, pairOf(0.0, 0.0))));
   EXPECT_NEAR(more[2 * 1426 - 2200].left, 0.25 * 0.79 * 0.3, 1e-15);
 }
 
@@ -146,7 +146,7 @@ TEST(Space, EchoAndReverbAddOnTopOfTheDryByTheirMix) {
   SpaceCache cache;
   std::vector<StereoFrame> out;
   for (int n = 0; n < 18001; ++n) {
-    out.push_back(renderSpace(engine, {n == 0 ? 0.5 : 0.0, 0.0}, smoothed, 120.0, kRate, cache));
+    out.push_back(toFrame(renderSpace(engine, pairOf(n == 0 ? 0.5 : 0.0, 0.0), smoothed, 120.0, kRate, cache)));
   }
   EXPECT_DOUBLE_EQ(out[0].left, 0.5) << "the dry signal passes unchanged";
   EXPECT_NEAR(out[18000].left, 0.7 * 0.5, 1e-15);
@@ -155,14 +155,14 @@ TEST(Space, EchoAndReverbAddOnTopOfTheDryByTheirMix) {
   // With both mixes at 0 the lines still run, but nothing of them is heard.
   smoothed[kEchoMix] = 0;
   const std::size_t before = engine.echoWriteIndex;
-  const StereoFrame dry = renderSpace(engine, {0.25, -0.125}, smoothed, 120.0, kRate, cache);
+  const StereoFrame dry = toFrame(renderSpace(engine, pairOf(0.25, -0.125), smoothed, 120.0, kRate, cache));
   EXPECT_EQ(dry.left, 0.25);
   EXPECT_EQ(dry.right, -0.125);
   EXPECT_NE(engine.echoWriteIndex, before);
 
   // Without delay lines the dry signal passes and nothing moves.
   EngineState bare;
-  const StereoFrame passed = renderSpace(bare, {0.3, 0.4}, smoothed, 120.0, kRate, cache);
+  const StereoFrame passed = toFrame(renderSpace(bare, pairOf(0.3, 0.4), smoothed, 120.0, kRate, cache));
   EXPECT_EQ(passed.left, 0.3);
   EXPECT_EQ(passed.right, 0.4);
 }
