@@ -67,7 +67,7 @@ struct EngineState {
   std::uint32_t pinkCounter = 0;
   std::array<std::array<double, 12>, 2> pinkRows{};
   std::array<double, 2> airLowpass{};
-  std::array<std::array<std::array<double, 3>, 3>, 2> tonePhases{};
+  std::array<std::array<StereoPair, 3>, 3> tonePhases{};  // by voice and oscillator, both channels
   std::array<double, 2> fxPhase{};
   std::array<double, 2> fxModPhase{};
 

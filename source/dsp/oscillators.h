@@ -24,18 +24,26 @@ inline double advancePhase(double phase, double inc) {
   return x >= 1.0 ? x - 1.0 : x;
 }
 
-/// Correction for a unit step at phase 0 of an oscillator advancing dt cycles per frame.
-inline double polyBlep(double t, double dt) {
-  if (t < dt) {
-    const double x = t / dt;
-    return 2.0 * x - x * x - 1.0;
-  }
-  if (t > 1.0 - dt) {
-    const double x = (t - 1.0) / dt;
-    return x * x + 2.0 * x + 1.0;
-  }
-  return 0.0;
+/// advancePhase for both channels' oscillators; x - 0 leaves x as it is.
+inline StereoPair advancePhase(StereoPair phase, StereoPair inc) {
+  const StereoPair x = phase + inc;
+  return x - keepWhere(greaterOrEqual(x, both(1.0)), both(1.0));
 }
+
+/// Correction for a unit step at phase 0 of oscillators advancing dt cycles per frame, for both
+/// channels: 2x - x^2 - 1 with x = t / dt just after the step, x^2 + 2x + 1 with x = (t - 1) / dt
+/// just before it, else 0. Computed without branches: an oscillator's steps come too irregularly
+/// for a branch to be predicted.
+inline StereoPair polyBlep(StereoPair t, StereoPair dt) {
+  const StereoMask after = less(t, dt);
+  const StereoMask before = maskAndNot(after, greater(t, 1.0 - dt));
+  const StereoPair x = select(after, t, t - 1.0) / dt;
+  const StereoPair correction = select(after, 2.0 * x - x * x - 1.0, x * x + 2.0 * x + 1.0);
+  return keepWhere(maskOr(after, before), correction);
+}
+
+/// The correction of one oscillator.
+inline double polyBlep(double t, double dt) { return polyBlep(both(t), both(dt))[0]; }
 
 namespace detail {
 
@@ -78,8 +86,9 @@ inline double hyperbolicTangent(double x) {
 /// case), else channel by channel.
 inline StereoPair hyperbolicTangent(StereoPair x) {
   const StereoPair a = absolute(x);
-  const StereoMask series = (a >= detail::kTanhSeriesLow) & (a < detail::kTanhSeriesHigh);
-  if (series[0] != 0 && series[1] != 0) return detail::tanhSeries(x);
+  const StereoMask series =
+      maskAnd(greaterOrEqual(a, both(detail::kTanhSeriesLow)), less(a, both(detail::kTanhSeriesHigh)));
+  if (inBothLanes(series)) return detail::tanhSeries(x);
   return pairOf(hyperbolicTangent(x[0]), hyperbolicTangent(x[1]));
 }
 

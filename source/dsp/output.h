@@ -45,7 +45,7 @@ inline T blockDc(T& prevIn, T& prevOut, T x) {
 
 /// x, or 0 where x is not finite (x - x is 0 exactly for finite x).
 inline double finiteOrZero(double x) { return std::isfinite(x) ? x : 0.0; }
-inline StereoPair finiteOrZero(StereoPair x) { return keepWhere((x - x) == StereoPair{}, x); }
+inline StereoPair finiteOrZero(StereoPair x) { return keepWhere(equal(x - x, StereoPair{}), x); }
 
 /// 0.98 tanh(y gain / 0.98); a result that is not finite becomes 0. One channel or both.
 template <typename T>

@@ -252,10 +252,8 @@ StereoFrame Processor::renderFrame() {
   // The layers, then per channel the lowpass and the drive: the dry signal.
   const SourceFrame frame{phrase.soundOn,       motion.f0,           engineState.motion, engineState.gatePhase,
                           pinkRow,              engineState.envelope, motion.gateGain};
-  const StereoFrame layers =
-      renderLayers(engineState, frame, smoothedValues, sourceCoeffs, sampleRate, sourceCache);
-  const StereoPair filtered =
-      lowpassStep(engineState.svfIc1, engineState.svfIc2, motion.filter, pairOf(layers.left, layers.right));
+  const StereoPair layers = renderLayers(engineState, frame, smoothedValues, sourceCoeffs, sampleRate, sourceCache);
+  const StereoPair filtered = lowpassStep(engineState.svfIc1, engineState.svfIc2, motion.filter, layers);
   const StereoPair dry = drive(filtered, driveAmount);
 
   const StereoPair wet = renderSpace(engineState, dry, smoothedValues, tempo, sampleRate, spaceCache);

@@ -4,16 +4,16 @@ namespace riser {
 
 namespace {
 
-std::array<std::array<double, 3>, 2> makeDetuneRatios() {
-  std::array<std::array<double, 3>, 2> ratios{};
-  for (int ch = 0; ch < 2; ++ch) {
-    for (int k = 0; k < 3; ++k) ratios[ch][k] = std::exp2(detuneCents(ch, k) / 1200.0);
+std::array<StereoPair, 3> makeDetuneRatios() {
+  std::array<StereoPair, 3> ratios{};
+  for (int k = 0; k < 3; ++k) {
+    ratios[k] = pairOf(std::exp2(detuneCents(0, k) / 1200.0), std::exp2(detuneCents(1, k) / 1200.0));
   }
   return ratios;
 }
 
 // The detunes never change: computed once for the program.
-const std::array<std::array<double, 3>, 2> kDetuneRatios = makeDetuneRatios();
+const std::array<StereoPair, 3> kDetuneRatios = makeDetuneRatios();
 
 }  // namespace
 

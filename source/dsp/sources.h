@@ -62,8 +62,8 @@ struct ToneSetup {
   int oscillators = 1;                                 // per voice: 3 for SUPERSAW, else 1
   double oscillatorWeight = 1.0;                       // 1 / oscillators
   double voiceWeight = 1.0;                            // 1 / voices
-  std::array<double, 3> voiceRatio{};                  // 2^(interval / 12)
-  std::array<std::array<double, 3>, 2> detuneRatio{};  // per channel and oscillator, 2^(cents / 1200)
+  std::array<double, 3> voiceRatio{};       // 2^(interval / 12)
+  std::array<StereoPair, 3> detuneRatio{};  // per oscillator, both channels: 2^(cents / 1200)
 };
 
 /// The ratios for a (truncated) shape and chord.
@@ -110,34 +110,33 @@ namespace detail {
 
 inline constexpr double kTwoPi = SineMemo::kTwoPi;
 
-/// Advances an oscillator by min(inc, 0.22) cycles; returns the increment used.
-inline double stepOscillator(double& phase, double inc) {
-  const double limited = std::min(inc, kMaxToneIncrement);
+/// Advances both channels' oscillators by min(inc, 0.22) cycles; returns the increments used.
+inline StereoPair stepOscillator(StereoPair& phase, StereoPair inc) {
+  const StereoPair limited = select(less(both(kMaxToneIncrement), inc), both(kMaxToneIncrement), inc);
   phase = advancePhase(phase, limited);
   return limited;
 }
 
-inline double sawSample(double& phase, double inc) {
-  const double dt = stepOscillator(phase, inc);
+inline StereoPair sawSample(StereoPair& phase, StereoPair inc) {
+  const StereoPair dt = stepOscillator(phase, inc);
   return 2.0 * phase - 1.0 - polyBlep(phase, dt);
 }
 
-inline double squareSample(double& phase, double inc) {
-  const double dt = stepOscillator(phase, inc);
-  double s = phase < 0.5 ? 1.0 : -1.0;
+inline StereoPair squareSample(StereoPair& phase, StereoPair inc) {
+  const StereoPair dt = stepOscillator(phase, inc);
+  StereoPair s = select(less(phase, both(0.5)), both(1.0), both(-1.0));
   s += polyBlep(phase, dt);
-  const double p2 = phase + 0.5;  // (phase + 0.5) modulo 1
-  s -= polyBlep(p2 >= 1.0 ? p2 - 1.0 : p2, dt);
+  const StereoPair p2 = phase + 0.5;  // (phase + 0.5) modulo 1
+  s -= polyBlep(p2 - keepWhere(greaterOrEqual(p2, both(1.0)), both(1.0)), dt);
   return s;
 }
 
-inline double sineSample(double& phase, double inc) {
+inline StereoPair sineSample(StereoPair& phase, StereoPair inc) {
   stepOscillator(phase, inc);
-  return sine(kTwoPi * phase);
+  return pairOf(sine(kTwoPi * phase[0]), sine(kTwoPi * phase[1]));
 }
 
-inline double organSample(double& phase, double inc, double fv, double sampleRate) {
-  stepOscillator(phase, inc);
+inline double organValue(double phase, double fv, double sampleRate) {
   double s = sine(kTwoPi * phase);
   // Harmonics that would pass 0.4 x rate are left out; the level is divided alike either way.
   if (2.0 * fv < 0.4 * sampleRate) s += 0.45 * sine(2.0 * kTwoPi * phase);
@@ -145,18 +144,23 @@ inline double organSample(double& phase, double inc, double fv, double sampleRat
   return s / 1.65;
 }
 
-/// Sums the voices of a shape: sample(phases of voice v, channel ch, its increment, fv).
+inline StereoPair organSample(StereoPair& phase, StereoPair inc, double fv, double sampleRate) {
+  stepOscillator(phase, inc);
+  return pairOf(organValue(phase[0], fv, sampleRate), organValue(phase[1], fv, sampleRate));
+}
+
+/// Sums the voices of a shape: sample(voice v, its cycles per frame before detune, fv) gives
+/// both channels of the voice.
 template <typename Sample>
-inline StereoFrame sumVoices(const ToneSetup& setup, double f0, double sampleRate, double frameSeconds,
-                             Sample&& sample) {
+inline StereoPair sumVoices(const ToneSetup& setup, double f0, double sampleRate, double frameSeconds,
+                            Sample&& sample) {
   const double maxVoice = kMaxVoiceRatio * sampleRate;
-  StereoFrame tone{0.0, 0.0};
+  StereoPair tone{};
   for (int v = 0; v < setup.voices; ++v) {
     const double fv = std::min(f0 * setup.voiceRatio[v], maxVoice);
     // fv x 2^(c / 1200) / rate, as (fv / rate) x 2^(c / 1200).
     const double perFrame = fv * frameSeconds;
-    tone.left += sample(v, 0, perFrame, fv) * setup.voiceWeight;  // voice output / voices
-    tone.right += sample(v, 1, perFrame, fv) * setup.voiceWeight;
+    tone += sample(v, perFrame, fv) * setup.voiceWeight;  // voice output / voices
   }
   return tone;
 }
@@ -164,39 +168,39 @@ inline StereoFrame sumVoices(const ToneSetup& setup, double f0, double sampleRat
 }  // namespace detail
 
 /// Both channels of the tone layer for one frame; moves the tone phases.
-inline StereoFrame toneFrame(EngineState& engine, const ToneSetup& setup, double f0, double sampleRate,
-                             double frameSeconds) {
+inline StereoPair toneFrame(EngineState& engine, const ToneSetup& setup, double f0, double sampleRate,
+                            double frameSeconds) {
   auto& ph = engine.tonePhases;
   const auto& d = setup.detuneRatio;
   switch (setup.shape) {
     case kToneSaw:
-      return detail::sumVoices(setup, f0, sampleRate, frameSeconds, [&](int v, int ch, double perFrame, double) {
-        return detail::sawSample(ph[ch][v][0], perFrame * d[ch][0]);
+      return detail::sumVoices(setup, f0, sampleRate, frameSeconds, [&](int v, double perFrame, double) {
+        return detail::sawSample(ph[v][0], perFrame * d[0]);
       });
     case kToneSupersaw: {
       const double w = setup.oscillatorWeight;
-      return detail::sumVoices(setup, f0, sampleRate, frameSeconds, [&](int v, int ch, double perFrame, double) {
-        double out = 0.0;
-        out += detail::sawSample(ph[ch][v][0], perFrame * d[ch][0]) * w;  // s / n
-        out += detail::sawSample(ph[ch][v][1], perFrame * d[ch][1]) * w;
-        out += detail::sawSample(ph[ch][v][2], perFrame * d[ch][2]) * w;
+      return detail::sumVoices(setup, f0, sampleRate, frameSeconds, [&](int v, double perFrame, double) {
+        StereoPair out{};
+        out += detail::sawSample(ph[v][0], perFrame * d[0]) * w;  // s / n
+        out += detail::sawSample(ph[v][1], perFrame * d[1]) * w;
+        out += detail::sawSample(ph[v][2], perFrame * d[2]) * w;
         return out;
       });
     }
     case kToneSquare:
-      return detail::sumVoices(setup, f0, sampleRate, frameSeconds, [&](int v, int ch, double perFrame, double) {
-        return detail::squareSample(ph[ch][v][0], perFrame * d[ch][0]);
+      return detail::sumVoices(setup, f0, sampleRate, frameSeconds, [&](int v, double perFrame, double) {
+        return detail::squareSample(ph[v][0], perFrame * d[0]);
       });
     case kToneSine:
-      return detail::sumVoices(setup, f0, sampleRate, frameSeconds, [&](int v, int ch, double perFrame, double) {
-        return detail::sineSample(ph[ch][v][0], perFrame * d[ch][0]);
+      return detail::sumVoices(setup, f0, sampleRate, frameSeconds, [&](int v, double perFrame, double) {
+        return detail::sineSample(ph[v][0], perFrame * d[0]);
       });
     case kToneOrgan:
-      return detail::sumVoices(setup, f0, sampleRate, frameSeconds, [&](int v, int ch, double perFrame, double fv) {
-        return detail::organSample(ph[ch][v][0], perFrame * d[ch][0], fv, sampleRate);
+      return detail::sumVoices(setup, f0, sampleRate, frameSeconds, [&](int v, double perFrame, double fv) {
+        return detail::organSample(ph[v][0], perFrame * d[0], fv, sampleRate);
       });
     default:
-      return {0.0, 0.0};
+      return StereoPair{};
   }
 }
 
@@ -265,9 +269,9 @@ inline StereoFrame fxFrame(EngineState& engine, int kind, double f0, double moti
   return {fx[0], fx[1]};
 }
 
-/// The layers of one channel scaled by their levels (%), the envelope and the gate gain.
-inline double mixLayers(double tone, double noise, double fx, const ParamValues& smoothed, double envelope,
-                        double gateGain) {
+/// The layers scaled by their levels (%), the envelope and the gate gain; one channel or both.
+template <typename T>
+inline T mixLayers(T tone, T noise, T fx, const ParamValues& smoothed, double envelope, double gateGain) {
   return (tone * smoothed[kToneLevel] * 0.007 + noise * smoothed[kNoiseLevel] * 0.005 +
           fx * smoothed[kFxLevel] * 0.007) *
          envelope * gateGain;
@@ -275,9 +279,9 @@ inline double mixLayers(double tone, double noise, double fx, const ParamValues&
 
 /// Both channels' mixed layers for one frame: tone and texture only while they sound and are
 /// above 0.001 %, the noise always.
-inline StereoFrame renderLayers(EngineState& engine, const SourceFrame& frame, const ParamValues& smoothed,
-                                const SourceCoefficients& c, double sampleRate, SourceCache& cache) {
-  StereoFrame tone{0.0, 0.0};
+inline StereoPair renderLayers(EngineState& engine, const SourceFrame& frame, const ParamValues& smoothed,
+                               const SourceCoefficients& c, double sampleRate, SourceCache& cache) {
+  StereoPair tone{};
   if (frame.soundOn && smoothed[kToneLevel] > 0.001)
     tone = toneFrame(engine, c.tone, frame.f0, sampleRate, c.frameSeconds);
   const StereoFrame noise = noiseFrame(engine, frame.pinkRow, static_cast<int>(smoothed[kNoiseType]));
@@ -286,8 +290,8 @@ inline StereoFrame renderLayers(EngineState& engine, const SourceFrame& frame, c
     fx = fxFrame(engine, static_cast<int>(smoothed[kFxType]), frame.f0, frame.motion, frame.gatePhase, c.frameSeconds,
                  cache);
   }
-  return {mixLayers(tone.left, noise.left, fx.left, smoothed, frame.envelope, frame.gateGain),
-          mixLayers(tone.right, noise.right, fx.right, smoothed, frame.envelope, frame.gateGain)};
+  return mixLayers(tone, pairOf(noise.left, noise.right), pairOf(fx.left, fx.right), smoothed, frame.envelope,
+                   frame.gateGain);
 }
 
 }  // namespace riser

@@ -49,6 +49,22 @@ TEST(Phases, PolyBlepCorrectsOnlyNearTheStep) {
   EXPECT_EQ(polyBlep(0.1, 0.1), 0.0);
 }
 
+TEST(Phases, BothChannelsAtOnceKeepTheirLanesApart) {
+  // Each lane in a different case: after the step, before it, away from it; and wrapping.
+  struct Case {
+    double leftT, rightT, leftDt, rightDt;
+  };
+  for (const Case& c : {Case{0.05, 0.95, 0.1, 0.1}, Case{0.95, 0.5, 0.1, 0.2}, Case{0.5, 0.01, 0.2, 0.05},
+                        Case{0.0, 0.999, 0.01, 0.002}}) {
+    const StereoPair blep = polyBlep(pairOf(c.leftT, c.rightT), pairOf(c.leftDt, c.rightDt));
+    EXPECT_EQ(blep[0], polyBlep(c.leftT, c.leftDt)) << c.leftT;
+    EXPECT_EQ(blep[1], polyBlep(c.rightT, c.rightDt)) << c.rightT;
+    const StereoPair phase = advancePhase(pairOf(c.leftT, c.rightT), pairOf(c.leftDt, 0.5));
+    EXPECT_EQ(phase[0], advancePhase(c.leftT, c.leftDt));
+    EXPECT_EQ(phase[1], advancePhase(c.rightT, 0.5));
+  }
+}
+
 /// The generator written out once more: xorshift 13, 17, 5 on 32 bits.
 std::uint32_t xorshift(std::uint32_t& s) {
   s ^= static_cast<std::uint32_t>(s << 13);
@@ -136,10 +152,10 @@ TEST(Tone, ChordVoicesAreLimitedToAFifthOfTheSampleRate) {
   for (int ch = 0; ch < 2; ++ch) {
     const double cents = ch == 0 ? -11.0 : -7.0;
     for (int v = 0; v < 3; ++v) {
-      EXPECT_NEAR(engine.tonePhases[ch][v][0], increment(8000.0, intervals[v], cents, kRate), 1e-15) << ch << v;
+      EXPECT_NEAR(engine.tonePhases[v][0][ch], increment(8000.0, intervals[v], cents, kRate), 1e-15) << ch << v;
     }
-    EXPECT_NEAR(engine.tonePhases[ch][1][0], 9600.0 * std::pow(2.0, cents / 1200.0) / kRate, 1e-15);
-    EXPECT_EQ(engine.tonePhases[ch][1][0], engine.tonePhases[ch][2][0]);
+    EXPECT_NEAR(engine.tonePhases[1][0][ch], 9600.0 * std::pow(2.0, cents / 1200.0) / kRate, 1e-15);
+    EXPECT_EQ(engine.tonePhases[1][0][ch], engine.tonePhases[2][0][ch]);
   }
 }
 
@@ -147,19 +163,19 @@ TEST(Tone, SupersawSingleIsOneVoiceOfThreeDetunedOscillators) {
   EngineState engine;
   const ToneSetup setup = makeToneSetup(kToneSupersaw, 0);
   EXPECT_EQ(setup.voices, 1);
-  const StereoFrame first = toneFrame(engine, setup, 1000.0, kRate, 1.0 / kRate);
+  const StereoFrame first = toFrame(toneFrame(engine, setup, 1000.0, kRate, 1.0 / kRate));
   const double cents[2][3] = {{-11, -2, 7}, {-7, 2, 11}};
   for (int ch = 0; ch < 2; ++ch) {
     double expected = 0.0;
     for (int k = 0; k < 3; ++k) {
       const double inc = increment(1000.0, 0, cents[ch][k], kRate);
-      EXPECT_NEAR(engine.tonePhases[ch][0][k], inc, 1e-16);
+      EXPECT_NEAR(engine.tonePhases[0][k][ch], inc, 1e-16);
       // From phase 0 the first step lands on the increment itself: 2 inc - 1, no correction.
       expected += (2.0 * inc - 1.0) / 3.0;
     }
     EXPECT_NEAR(ch == 0 ? first.left : first.right, expected, 1e-15);
     for (int v = 1; v < 3; ++v) {
-      for (int k = 0; k < 3; ++k) EXPECT_EQ(engine.tonePhases[ch][v][k], 0.0) << "voice " << v << " is silent";
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(engine.tonePhases[v][k][ch], 0.0) << "voice " << v << " is silent";
     }
   }
 }
@@ -183,7 +199,7 @@ TEST(Tone, OrganDropsHarmonicsAboveFourTenthsOfTheRateButAlwaysDivides) {
     SCOPED_TRACE(c.f0);
     EngineState engine;
     engine.tonePhases[0][0][0] = 0.1;
-    const StereoFrame out = toneFrame(engine, makeToneSetup(kToneOrgan, 0), c.f0, kRate, 1.0 / kRate);
+    const StereoFrame out = toFrame(toneFrame(engine, makeToneSetup(kToneOrgan, 0), c.f0, kRate, 1.0 / kRate));
     const double p = engine.tonePhases[0][0][0];
     EXPECT_NEAR(p, 0.1 + increment(c.f0, 0, -11, kRate), 1e-15);
     double s = std::sin(kTwoPi * p);
@@ -201,7 +217,7 @@ TEST(Tone, SquareHasBandLimitedEdges) {
   double sum = 0.0;
   const int frames = 48000;
   for (int n = 0; n < frames; ++n) {
-    const double s = toneFrame(engine, setup, 440.0, kRate, 1.0 / kRate).left;
+    const double s = toneFrame(engine, setup, 440.0, kRate, 1.0 / kRate)[0];
     lowest = std::min(lowest, s);
     highest = std::max(highest, s);
     sum += s;
@@ -216,9 +232,10 @@ TEST(Tone, PhasesStandStillBelowAThousandthOfAPercentAndResumeAbove) {
   ProcessBlock block(1000, kSample32);
   h.trigger(block, 1000);
   h.advance(block, 2000);
-  for (const auto& ch : h.engine().tonePhases) {
-    for (const auto& voice : ch) {
-      for (double p : voice) EXPECT_EQ(p, 0.0);
+  for (const auto& voice : h.engine().tonePhases) {
+    for (const StereoPair& p : voice) {
+      EXPECT_EQ(p[0], 0.0);
+      EXPECT_EQ(p[1], 0.0);
     }
   }
   EXPECT_EQ(h.engine().fxPhase[0], 0.0);
@@ -293,7 +310,7 @@ TEST(Layers, WithoutSoundOnOnlyTheNoiseDrawsAndSounds) {
   updateSourceCoefficients(coeffs, smoothed, kRate, cache);
   const std::uint32_t before = engine.rngState;
   const SourceFrame frame{false, 440.0, 0.5, 0.2, 0, 0.01, 1.0};
-  const StereoFrame x = renderLayers(engine, frame, smoothed, coeffs, kRate, cache);
+  const StereoFrame x = toFrame(renderLayers(engine, frame, smoothed, coeffs, kRate, cache));
   EXPECT_NE(engine.rngState, before);
   EXPECT_EQ(engine.tonePhases[0][0][0], 0.0);
   EXPECT_EQ(engine.fxPhase[0], 0.0);
