@@ -271,7 +271,9 @@ void Processor::reportPhrasePosition(ProcessData& data) const {
   IParamValueQueue* queue = data.outputParameterChanges->addParameterData(id, queueIndex);
   if (queue == nullptr) return;
   int32 pointIndex = 0;
-  queue->addPoint(std::max(data.numSamples - 1, 0), phrasePosition(engineState), pointIndex);
+  // At the block's last frame; a negative count is an empty block, reported at 0 (subtracting
+  // first would overflow for the most negative count).
+  queue->addPoint(std::max(data.numSamples, 1) - 1, phrasePosition(engineState), pointIndex);
 }
 
 }  // namespace riser

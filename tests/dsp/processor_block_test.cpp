@@ -101,6 +101,28 @@ TEST(ProcessorBlock, EmptyBlockAppliesEverythingRendersNothingAndReportsAtZero) 
   EXPECT_EQ(reported->value, 0.0);
 }
 
+// No valid block has a negative frame count; the processor takes one as an empty block. The
+// most negative count once made the report's offset overflow.
+TEST(ProcessorBlock, NegativeFrameCountIsTakenAsAnEmptyBlock) {
+  for (const std::int32_t frames : {-1, -4096, std::numeric_limits<std::int32_t>::min()}) {
+    SCOPED_TRACE(frames);
+    ProcessorHarness h = secondsHarness();
+    ProcessBlock block(64, kSample32);
+    block.setNumSamples(frames);
+    block.fillOutputs(0.5);
+    block.inputChanges.addQueue(kTrigger)->add(30, 1.0);
+    h.process(block);
+
+    EXPECT_TRUE(h.engine().active) << "the point was applied";
+    EXPECT_EQ(h.engine().elapsed, 0.0) << "nothing rendered";
+    EXPECT_EQ(block.sample(0, 0), 0.5);
+    const auto reported = block.reportedPhrasePosition();
+    ASSERT_TRUE(reported.has_value());
+    EXPECT_EQ(reported->sampleOffset, 0);
+    EXPECT_EQ(reported->value, 0.0);
+  }
+}
+
 TEST(ProcessorBlock, SkipsUnusableQueuesAndStillTakesTheRest) {
   ProcessorHarness h = secondsHarness();
   ProcessBlock block(128, kSample32);
