@@ -97,23 +97,21 @@ const char* firstNonFiniteField(const EngineState& e) {
   if (!finite(e.releaseCountdown) || !finite(e.releaseTotal) || !finite(e.outputFade) || !finite(e.tailCounter))
     return "release";
   if (!finite(e.gatePhase) || !finite(e.gateSmooth)) return "gate";
-  for (const auto& ch : e.svfState)
-    for (double v : ch)
-      if (!finite(v)) return "filter";
+  auto finitePair = [](StereoPair p) { return std::isfinite(p[0]) && std::isfinite(p[1]); };
+  if (!finitePair(e.svfIc1) || !finitePair(e.svfIc2)) return "filter";
   for (const auto& ch : e.pinkRows)
     for (double v : ch)
       if (!finite(v)) return "pink rows";
-  for (const auto& ch : e.tonePhases)
-    for (const auto& voice : ch)
-      for (double v : voice)
-        if (!finite(v)) return "tone phases";
+  for (const auto& voice : e.tonePhases)
+    for (StereoPair p : voice)
+      if (!finitePair(p)) return "tone phases";
   for (std::size_t ch = 0; ch < 2; ++ch) {
     if (!finite(e.airLowpass[ch])) return "air lowpass";
     if (!finite(e.fxPhase[ch]) || !finite(e.fxModPhase[ch])) return "texture phases";
-    if (!finite(e.dcPrevIn[ch]) || !finite(e.dcPrevOut[ch])) return "DC blocker";
   }
-  for (const CombLine& comb : e.combs)
-    if (!finite(comb.damping)) return "comb damping";
+  if (!finitePair(e.dcPrevIn) || !finitePair(e.dcPrevOut)) return "DC blocker";
+  for (StereoPair damping : e.combDamping)
+    if (!finitePair(damping)) return "comb damping";
   return nullptr;
 }
 
