@@ -8,10 +8,6 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-if(CMAKE_CROSSCOMPILING AND WIN32 AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/wine-run.sh")
-endif()
-
 # ascentra_add_test(NAME SOURCES file... [LIBS lib...])
 function(ascentra_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})

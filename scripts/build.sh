@@ -10,6 +10,15 @@ jobs=$(nproc 2>/dev/null || echo 2)
 args=(-S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release)
 if [ "$target" = windows ]; then
   args+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake")
+  # The Windows bundle's host snapshots are drawn by ascentra-snapshot of a Linux tree (cairo is
+  # native only): ASCENTRA_NATIVE_BUILD, else the "linux" tree beside this one. Only that tool is
+  # brought up to date here; a tree that does not exist yet is configured for it.
+  native=${ASCENTRA_NATIVE_BUILD:-$(dirname "$build")/linux}
+  if [ ! -f "$native/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  cmake --build "$native" -j "$jobs" --target ascentra-snapshot >/dev/null
+  args+=(-DASCENTRA_NATIVE_TOOLS_DIR="$(cd "$native" && pwd)")
 fi
 cmake "${args[@]}" "$@" >/dev/null
 cmake --build "$build" -j "$jobs"

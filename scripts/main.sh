@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the Linux and the Windows bundle, renders a handful of risers
-# and the 20 factory presets through the built Linux bundle to WAV files and pictures, and says
-# where everything is.
+# Installs what is missing, builds the Linux and the Windows bundle and packs each into a ZIP
+# archive, renders a handful of risers and the 20 factory presets through the built Linux bundle
+# to WAV files and pictures, and says where everything is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" all
 "$root/scripts/build.sh" linux
 "$root/scripts/build.sh" windows
+for tree in linux windows; do
+  cpack --config "$root/build/$tree/CPackConfig.cmake" >/dev/null
+done
 
 echo
 "$root/scripts/render-demos.sh" "$root/build/linux" "$root/build/renders"
@@ -16,8 +19,10 @@ echo
 bundle="Velkor Ascentra 1.1.vst3"
 echo
 echo "Linux bundle:   $root/build/linux/VST3/$bundle"
-echo "  install:      cp -r \"$root/build/linux/VST3/$bundle\" ~/.vst3/"
+echo "  install:      cmake --install \"$root/build/linux\"   (into ~/.vst3/)"
+echo "  archive:      $root/build/linux/VelkorAscentra-1.1.0-linux-x86_64.zip"
 echo "Windows bundle: $root/build/windows/VST3/$bundle"
 echo "  install:      copy the folder \"$bundle\" into C:\\Program Files\\Common Files\\VST3\\"
+echo "  archive:      $root/build/windows/VelkorAscentra-1.1.0-windows-x86_64.zip"
 echo "Risers (WAV and PNG): $root/build/renders"
 echo "Factory presets:      $root/build/presets (all 20 on one page: $root/build/presets/overview.png)"

@@ -1,0 +1,49 @@
+# Installing the bundle and packing it.
+#
+# cmake --install <build>                   Linux: ~/.vst3/ when the project was configured with the
+#                                           default prefix; else <prefix>/lib/vst3/.
+# cmake --install <build> --prefix <dir>    Linux: <dir>/lib/vst3/. Windows: <dir>/Common Files/VST3/
+#                                           (the default prefix is C:/Program Files, so that is the
+#                                           system's VST 3 folder; a cross build on Linux needs --prefix).
+# cpack --config <build>/CPackConfig.cmake  one ZIP archive holding the bundle, README.md and LICENSE.
+get_property(ASCENTRA_BUNDLE_DIR GLOBAL PROPERTY ASCENTRA_BUNDLE)
+
+if(WIN32)
+  set(ASCENTRA_VST3_SUBDIR "Common Files/VST3")
+  set(platform windows)
+  if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+    set(CMAKE_INSTALL_PREFIX "C:/Program Files" CACHE PATH "Install prefix" FORCE)
+  endif()
+  set(ASCENTRA_USER_FOLDER_BY_DEFAULT OFF)
+else()
+  set(ASCENTRA_VST3_SUBDIR "lib/vst3")
+  set(platform linux)
+  # Only the first configuration knows whether the prefix was given; later ones see whether it
+  # changed since then.
+  if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+    set(ASCENTRA_DEFAULT_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}" CACHE INTERNAL "")
+  endif()
+  if(DEFINED ASCENTRA_DEFAULT_INSTALL_PREFIX AND CMAKE_INSTALL_PREFIX STREQUAL ASCENTRA_DEFAULT_INSTALL_PREFIX)
+    set(ASCENTRA_USER_FOLDER_BY_DEFAULT ON)
+  else()
+    set(ASCENTRA_USER_FOLDER_BY_DEFAULT OFF)
+  endif()
+endif()
+string(REGEX REPLACE "/+$" "" ASCENTRA_CONFIGURED_PREFIX "${CMAKE_INSTALL_PREFIX}")
+
+configure_file("${CMAKE_CURRENT_LIST_DIR}/install_bundle.cmake.in" "${CMAKE_BINARY_DIR}/install_bundle.cmake" @ONLY)
+install(SCRIPT "${CMAKE_BINARY_DIR}/install_bundle.cmake" COMPONENT bundle)
+
+# The archive's own layout, installed only when CPack asks for this component.
+install(DIRECTORY "${ASCENTRA_BUNDLE_DIR}" DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL USE_SOURCE_PERMISSIONS)
+install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION .
+        COMPONENT archive EXCLUDE_FROM_ALL)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME "VelkorAscentra")
+set(CPACK_PACKAGE_VENDOR "Velkor Audio")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_FILE_NAME "VelkorAscentra-${PROJECT_VERSION}-${platform}-x86_64")
+set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}")
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};archive;/")
+include(CPack)

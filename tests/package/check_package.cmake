@@ -1,0 +1,146 @@
+# Installs the built bundle into temporary folders and packs it with CPack, and checks where
+# every file lands. Run by CTest (tests/package/CMakeLists.txt passes the -D values).
+cmake_minimum_required(VERSION 3.25)
+
+function(fail)
+  string(JOIN "" text ${ARGN})
+  message(FATAL_ERROR "${text}")
+endfunction()
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    string(JOIN " " command ${ARGN})
+    fail("'${command}' failed (${status}):\n${out}${err}")
+  endif()
+endfunction()
+
+get_filename_component(bundle_name "${BUNDLE}" NAME)
+get_filename_component(product "${BUNDLE}" NAME_WLE)
+if(PLATFORM STREQUAL "windows")
+  set(vst3_folder "Common Files/VST3")
+  set(binary "Contents/x86_64-win/${product}.vst3")
+else()
+  set(vst3_folder "lib/vst3")
+  set(binary "Contents/x86_64-linux/${product}.so")
+endif()
+
+# What a complete bundle holds, relative to the bundle folder.
+set(bundle_files "${binary}" "Contents/Resources/moduleinfo.json")
+if(HAS_SNAPSHOTS)
+  list(APPEND bundle_files "Contents/Resources/Snapshots/${CID}_snapshot.png"
+                           "Contents/Resources/Snapshots/${CID}_snapshot_2.0x.png")
+endif()
+list(SORT bundle_files)
+
+# Every file below `root`, relative to it, sorted.
+function(files_below root out)
+  file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${root}" "${root}/*")
+  list(SORT found)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# The folder holds exactly one installed copy of the bundle, byte for byte the built one.
+function(expect_bundle_at root installed_bundle)
+  files_below("${root}" found)
+  set(expected "")
+  file(RELATIVE_PATH where "${root}" "${installed_bundle}")
+  foreach(f IN LISTS bundle_files)
+    if(where STREQUAL "")
+      list(APPEND expected "${f}")
+    else()
+      list(APPEND expected "${where}/${f}")
+    endif()
+  endforeach()
+  if(NOT found STREQUAL expected)
+    string(REPLACE ";" "\n  " found_text "${found}")
+    string(REPLACE ";" "\n  " expected_text "${expected}")
+    fail("${root} holds\n  ${found_text}\nnot\n  ${expected_text}")
+  endif()
+  foreach(f IN LISTS bundle_files)
+    file(SHA256 "${BUNDLE}/${f}" built)
+    file(SHA256 "${installed_bundle}/${f}" installed)
+    if(NOT built STREQUAL installed)
+      fail("${installed_bundle}/${f} differs from the built file")
+    endif()
+  endforeach()
+endfunction()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+# 1. An explicit prefix: <prefix>/<VST 3 folder>/<bundle>.
+set(prefix "${WORK}/prefix")
+run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}")
+expect_bundle_at("${prefix}" "${prefix}/${vst3_folder}/${bundle_name}")
+
+# Installing again replaces the bundle whole: a file that the new bundle lacks goes.
+file(WRITE "${prefix}/${vst3_folder}/${bundle_name}/Contents/Resources/left-over.txt" "old")
+run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}")
+expect_bundle_at("${prefix}" "${prefix}/${vst3_folder}/${bundle_name}")
+
+# 2. No prefix given at install time.
+if(PLATFORM STREQUAL "linux")
+  set(home "${WORK}/home")
+  set(destdir "${WORK}/destdir")
+  file(MAKE_DIRECTORY "${home}")
+  run("${CMAKE_COMMAND}" -E env "HOME=${home}" "DESTDIR=${destdir}" "${CMAKE_COMMAND}" --install "${BUILD}")
+  if(USER_FOLDER_BY_DEFAULT)
+    # Configured with the default prefix: the user's own VST 3 folder (DESTDIR still applies).
+    expect_bundle_at("${destdir}" "${destdir}${home}/.vst3/${bundle_name}")
+  else()
+    expect_bundle_at("${destdir}" "${destdir}${CONFIGURED_PREFIX}/${vst3_folder}/${bundle_name}")
+  endif()
+  files_below("${home}" in_home)
+  if(in_home)
+    fail("the install wrote into the home folder itself instead of below DESTDIR: ${in_home}")
+  endif()
+else()
+  # The Windows default prefix means nothing on this system: the install asks for one.
+  execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" RESULT_VARIABLE status ERROR_VARIABLE err
+                  OUTPUT_QUIET)
+  if(status EQUAL 0 OR NOT err MATCHES "give --prefix")
+    fail("an install without a prefix should stop and ask for --prefix (status ${status}):\n${err}")
+  endif()
+endif()
+
+# 3. The archive: one top folder named for the version and platform, holding the bundle, the
+# README and the licence, and nothing else.
+set(package "VelkorAscentra-${VERSION}-${PLATFORM}-x86_64")
+run("${CPACK}" --config "${BUILD}/CPackConfig.cmake" -B "${WORK}/packages")
+set(zip "${WORK}/packages/${package}.zip")
+if(NOT EXISTS "${zip}")
+  file(GLOB made "${WORK}/packages/*")
+  fail("cpack made no ${package}.zip; it made: ${made}")
+endif()
+if(NOT UNZIP)
+  fail("unzip is missing (scripts/install-deps.sh installs it)")
+endif()
+execute_process(COMMAND "${UNZIP}" -Z1 "${zip}" RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  fail("unzip cannot list ${zip}: ${err}")
+endif()
+string(REGEX REPLACE "\n$" "" listing "${listing}")
+string(REPLACE "\n" ";" entries "${listing}")
+set(archived "")
+foreach(entry IN LISTS entries)
+  if(NOT entry MATCHES "/$")  # folders
+    list(APPEND archived "${entry}")
+  endif()
+endforeach()
+list(SORT archived)
+set(expected "${package}/LICENSE" "${package}/README.md")
+foreach(f IN LISTS bundle_files)
+  list(APPEND expected "${package}/${bundle_name}/${f}")
+endforeach()
+list(SORT expected)
+if(NOT archived STREQUAL expected)
+  string(REPLACE ";" "\n  " archived_text "${archived}")
+  string(REPLACE ";" "\n  " expected_text "${expected}")
+  fail("${zip} holds\n  ${archived_text}\nnot\n  ${expected_text}")
+endif()
+
+# Unpacked, the bundle is the built one.
+run("${UNZIP}" -q "${zip}" -d "${WORK}/unpacked")
+expect_bundle_at("${WORK}/unpacked/${package}/${bundle_name}" "${WORK}/unpacked/${package}/${bundle_name}")
+message(STATUS "install and archive checked: ${zip}")
