@@ -16,3 +16,19 @@ if(ASCENTRA_SANITIZE)
   add_compile_options(-fsanitize=${ASCENTRA_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${ASCENTRA_SANITIZE})
 endif()
+
+# The libFuzzer tree (fuzz/, run by scripts/fuzz.sh): clang only. Everything we compile, the SDK
+# included, gets the fuzzer's coverage instrumentation with ASan and UBSan; only the fuzz
+# targets link libFuzzer itself (fuzz/CMakeLists.txt), so other programs keep their own main.
+option(ASCENTRA_FUZZ "Build the libFuzzer targets in fuzz/ (clang)" OFF)
+if(ASCENTRA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ASCENTRA_FUZZ needs clang (e.g. CC=clang-14 CXX=clang++-14)")
+  endif()
+  if(ASCENTRA_SANITIZE OR CMAKE_CROSSCOMPILING OR WIN32)
+    message(FATAL_ERROR "ASCENTRA_FUZZ is a native build of its own, without ASCENTRA_SANITIZE")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+                      "-fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/coverage-ignorelist.txt")
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the trees and runs every test: natively; natively again under
 # AddressSanitizer and UndefinedBehaviorSanitizer; the state hand-over between threads under
-# ThreadSanitizer; the host tests of the Linux bundle under valgrind; and the Windows build under
-# Wine. ASCENTRA_BUILD_ROOT puts the build trees elsewhere (default: build/ in the repository).
+# ThreadSanitizer; the host tests of the Linux bundle under valgrind; the fuzz targets for a
+# bounded time; and the Windows build under Wine. ASCENTRA_BUILD_ROOT puts the build trees
+# elsewhere (default: build/ in the repository).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 builds=${ASCENTRA_BUILD_ROOT:-$root/build}
@@ -60,6 +61,10 @@ for program in host_test host_conformance_test; do
     "$builds/linux/bin/$program" --gtest_brief=1 || status=1
 done
 timed "valgrind"
+
+# Every libFuzzer target for 30 s on a copy of its seed corpus (its own clang tree).
+"$root/scripts/fuzz.sh" "$builds/fuzz" 30 || status=1
+timed "fuzzing"
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh" "$builds/windows"
