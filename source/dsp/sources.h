@@ -133,20 +133,16 @@ inline StereoPair squareSample(StereoPair& phase, StereoPair inc) {
 
 inline StereoPair sineSample(StereoPair& phase, StereoPair inc) {
   stepOscillator(phase, inc);
-  return pairOf(sine(kTwoPi * phase[0]), sine(kTwoPi * phase[1]));
-}
-
-inline double organValue(double phase, double fv, double sampleRate) {
-  double s = sine(kTwoPi * phase);
-  // Harmonics that would pass 0.4 x rate are left out; the level is divided alike either way.
-  if (2.0 * fv < 0.4 * sampleRate) s += 0.45 * sine(2.0 * kTwoPi * phase);
-  if (3.0 * fv < 0.4 * sampleRate) s += 0.2 * sine(3.0 * kTwoPi * phase);
-  return s / 1.65;
+  return sine(kTwoPi * phase);
 }
 
 inline StereoPair organSample(StereoPair& phase, StereoPair inc, double fv, double sampleRate) {
   stepOscillator(phase, inc);
-  return pairOf(organValue(phase[0], fv, sampleRate), organValue(phase[1], fv, sampleRate));
+  StereoPair s = sine(kTwoPi * phase);
+  // Harmonics that would pass 0.4 x rate are left out; the level is divided alike either way.
+  if (2.0 * fv < 0.4 * sampleRate) s += 0.45 * sine(2.0 * kTwoPi * phase);
+  if (3.0 * fv < 0.4 * sampleRate) s += 0.2 * sine(3.0 * kTwoPi * phase);
+  return s / 1.65;
 }
 
 /// Sums the voices of a shape: sample(voice v, its cycles per frame before detune, fv) gives
@@ -227,46 +223,36 @@ inline StereoFrame noiseFrame(EngineState& engine, int pinkRow, int colour) {
 }
 
 /// Both channels of the effect texture for one frame; moves the texture phases.
-inline StereoFrame fxFrame(EngineState& engine, int kind, double f0, double motion, double gatePhase,
-                           double frameSeconds, SourceCache& cache) {
+inline StereoPair fxFrame(EngineState& engine, int kind, double f0, double motion, double gatePhase,
+                          double frameSeconds, SourceCache& cache) {
   const double inc = f0 * frameSeconds;  // f0 / rate
   const std::array<double, 2> incs{std::min(inc, kMaxFxIncrement), std::min(inc * kRightFxRatio, kMaxFxIncrement)};
-  std::array<double, 2> theta{};
-  for (int ch = 0; ch < 2; ++ch) {
-    engine.fxPhase[ch] = advancePhase(engine.fxPhase[ch], incs[ch]);
-    theta[ch] = detail::kTwoPi * engine.fxPhase[ch];
-  }
-  std::array<double, 2> fx{};
+  for (int ch = 0; ch < 2; ++ch) engine.fxPhase[ch] = advancePhase(engine.fxPhase[ch], incs[ch]);
+  const StereoPair theta = detail::kTwoPi * pairOf(engine.fxPhase[0], engine.fxPhase[1]);
   switch (kind) {
     case kFxSiren: {
       // The gate's clock bends the pitch, so the siren swings at the gate rate.
       const double bend = 1.6 * cache.sirenBend(gatePhase);
-      for (int ch = 0; ch < 2; ++ch) fx[ch] = 0.75 * sine(theta[ch] + bend);
-      break;
+      return 0.75 * sine(theta + bend);
     }
     case kFxLaser: {
       const double index = 3.0 * motion + 1.0;
-      for (int ch = 0; ch < 2; ++ch) fx[ch] = 0.65 * sine(theta[ch] + index * sine(2.0 * theta[ch]));
-      break;
+      return 0.65 * sine(theta + index * sine(2.0 * theta));
     }
     case kFxShimmer:
-      for (int ch = 0; ch < 2; ++ch) {
-        const double t = theta[ch];
-        fx[ch] = 0.5 * (sine(t) + 0.35 * sine(2.0 * t) + 0.25 * sine(3.0 * t));
-      }
-      break;
+      return 0.5 * (sine(theta) + 0.35 * sine(2.0 * theta) + 0.25 * sine(3.0 * theta));
     case kFxMetallic: {
       const double inc2 = std::min(f0 * kMetallicRatio * frameSeconds, kMaxToneIncrement);
+      std::array<double, 2> modulator{};
       for (int ch = 0; ch < 2; ++ch) {
         engine.fxModPhase[ch] = advancePhase(engine.fxModPhase[ch], inc2);
-        fx[ch] = 0.6 * sine(theta[ch] + 2.0 * cache.metallicMod(engine.fxModPhase[ch]));
+        modulator[ch] = cache.metallicMod(engine.fxModPhase[ch]);
       }
-      break;
+      return 0.6 * sine(theta + 2.0 * pairOf(modulator[0], modulator[1]));
     }
     default:
-      break;
+      return StereoPair{};
   }
-  return {fx[0], fx[1]};
 }
 
 /// The layers scaled by their levels (%), the envelope and the gate gain; one channel or both.
@@ -285,13 +271,12 @@ inline StereoPair renderLayers(EngineState& engine, const SourceFrame& frame, co
   if (frame.soundOn && smoothed[kToneLevel] > 0.001)
     tone = toneFrame(engine, c.tone, frame.f0, sampleRate, c.frameSeconds);
   const StereoFrame noise = noiseFrame(engine, frame.pinkRow, static_cast<int>(smoothed[kNoiseType]));
-  StereoFrame fx{0.0, 0.0};
+  StereoPair fx{};
   if (frame.soundOn && smoothed[kFxLevel] > 0.001) {
     fx = fxFrame(engine, static_cast<int>(smoothed[kFxType]), frame.f0, frame.motion, frame.gatePhase, c.frameSeconds,
                  cache);
   }
-  return mixLayers(tone, pairOf(noise.left, noise.right), pairOf(fx.left, fx.right), smoothed, frame.envelope,
-                   frame.gateGain);
+  return mixLayers(tone, pairOf(noise.left, noise.right), fx, smoothed, frame.envelope, frame.gateGain);
 }
 
 }  // namespace riser

@@ -1,5 +1,5 @@
 #pragma once
-// sin for the engine's oscillators, without the library call's overhead (its rounding-mode guard
+// sin for the engine's oscillators, of one value or of both channels at once, without the library call's overhead (its rounding-mode guard
 // costs as much as the polynomial). The argument is reduced by multiples of pi/2 with pi/2
 // in three parts, so that the remainder is exact to far below a unit in the last place for every
 // argument up to 2^20 in magnitude; the kernels are the Taylor series of sin and cos on |r| <= pi/4
@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdint>
+
+#include "dsp/stereo_pair.h"
 
 namespace riser {
 
@@ -27,19 +29,30 @@ struct Reduced {
   int quadrant;
 };
 
+/// Adding and subtracting 1.5 x 2^52 rounds to the nearest whole number (ties to even).
+inline constexpr double kRounder = 0x1.8p52;
+
+/// The nearest whole number of quarter turns in x, and the remainder x - n pi/2; the same code
+/// for one value and a pair.
+template <typename T>
+inline T quarterTurns(T x) {
+  return (x * kTwoOverPi + kRounder) - kRounder;
+}
+template <typename T>
+inline T remainderOfQuarterTurns(T x, T n) {
+  return ((x - n * kHalfPi1) - n * kHalfPi2) - n * kHalfPi3;
+}
+
 inline Reduced reduceHalfPi(double x) {
-  // Adding and subtracting 1.5 x 2^52 rounds to the nearest whole number (ties to even).
-  constexpr double kRounder = 0x1.8p52;
-  const double n = (x * kTwoOverPi + kRounder) - kRounder;
-  const double r = ((x - n * kHalfPi1) - n * kHalfPi2) - n * kHalfPi3;
-  return {r, static_cast<int>(static_cast<std::int64_t>(n) & 3)};
+  const double n = quarterTurns(x);
+  return {remainderOfQuarterTurns(x, n), static_cast<int>(static_cast<std::int64_t>(n) & 3)};
 }
 
 /// sin r for |r| <= pi/4 (1/n! for odd n up to 19).
-inline double sineKernel(double r) {
-  const double z = r * r;
-  double p = -0x1.2f49b46814157p-57;
-  p = p * z + 0x1.952c77030ad4ap-49;
+template <typename T>
+inline T sineKernel(T r) {
+  const T z = r * r;
+  T p = -0x1.2f49b46814157p-57 * z + 0x1.952c77030ad4ap-49;
   p = p * z - 0x1.ae7f3e733b81fp-41;
   p = p * z + 0x1.6124613a86d09p-33;
   p = p * z - 0x1.ae64567f544e4p-26;
@@ -51,10 +64,10 @@ inline double sineKernel(double r) {
 }
 
 /// cos r for |r| <= pi/4 (1/n! for even n up to 18).
-inline double cosineKernel(double r) {
-  const double z = r * r;
-  double p = -0x1.6827863b97d97p-53;
-  p = p * z + 0x1.ae7f3e733b81fp-45;
+template <typename T>
+inline T cosineKernel(T r) {
+  const T z = r * r;
+  T p = -0x1.6827863b97d97p-53 * z + 0x1.ae7f3e733b81fp-45;
   p = p * z - 0x1.93974a8c07c9dp-37;
   p = p * z + 0x1.1eed8eff8d898p-29;
   p = p * z - 0x1.27e4fb7789f5cp-22;
@@ -83,6 +96,26 @@ inline double sine(double x) {
     default:
       return -detail::cosineKernel(red.r);
   }
+}
+
+/// sin of both lanes: the kernels run on both at once and each lane picks its quadrant's, which
+/// gives each lane exactly what sine gives it. Lanes outside the reduced range take sine.
+inline StereoPair sine(StereoPair x) {
+  const StereoPair a = absolute(x);
+  if (!inBothLanes(maskAnd(greaterOrEqual(a, both(0x1p-26)), less(a, both(detail::kLargestReduced)))))
+    return pairOf(sine(x[0]), sine(x[1]));
+  const StereoPair n = detail::quarterTurns(x);
+  const StereoPair r = detail::remainderOfQuarterTurns(x, n);
+  const StereoPair s = detail::sineKernel(r);
+  const StereoPair c = detail::cosineKernel(r);
+  // n modulo 4 in each lane, as 64-bit lane masks: odd quarters take cos, the upper half negates.
+  const __m128i quadrant = _mm_shuffle_epi32(_mm_cvtpd_epi32(n), _MM_SHUFFLE(1, 1, 0, 0));
+  const __m128i one = _mm_set1_epi32(1);
+  const __m128i two = _mm_set1_epi32(2);
+  const StereoMask odd = _mm_castsi128_pd(_mm_cmpeq_epi32(_mm_and_si128(quadrant, one), one));
+  const StereoMask upper = _mm_castsi128_pd(_mm_cmpeq_epi32(_mm_and_si128(quadrant, two), two));
+  const StereoPair v = select(odd, c, s);
+  return _mm_xor_pd(v, keepWhere(upper, both(-0.0)));
 }
 
 }  // namespace riser

@@ -115,5 +115,28 @@ TEST(Sine, QuadrantBordersMultiplesOfPiAndSpecialValues) {
   EXPECT_TRUE(std::isnan(sine(std::numeric_limits<double>::quiet_NaN())));
 }
 
+TEST(Sine, BothChannelsAtOnceGiveEachLaneItsOwnResult) {
+  // Lanes in different quadrants, of different signs, and one lane outside the reduced range.
+  const double values[] = {0.3, -0.3, 2.0, -2.0, 3.5, 5.0, 7.9, -11.0, 1e-30, -0.0, 1e7, 123.456};
+  for (double l : values) {
+    for (double r : values) {
+      const StereoPair both = sine(pairOf(l, r));
+      EXPECT_EQ(ulpDistance(both[0], sine(l)), 0) << l << " " << r;
+      EXPECT_EQ(ulpDistance(both[1], sine(r)), 0) << l << " " << r;
+    }
+  }
+}
+
+TEST(HyperbolicTangent, BothChannelsAtOnceGiveEachLaneItsOwnResult) {
+  const double values[] = {0.01, -0.1, 0.124, 0.2, -3.0, 30.0, 1e-30};
+  for (double l : values) {
+    for (double r : values) {
+      const StereoPair both = hyperbolicTangent(pairOf(l, r));
+      EXPECT_EQ(ulpDistance(both[0], hyperbolicTangent(l)), 0) << l << " " << r;
+      EXPECT_EQ(ulpDistance(both[1], hyperbolicTangent(r)), 0) << l << " " << r;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace riser

@@ -270,7 +270,7 @@ TEST(Texture, EachKindFollowsItsFormula) {
     engine.fxPhase = {0.2, 0.7};
     engine.fxModPhase = {0.4, 0.4};
     SourceCache cache;
-    const StereoFrame fx = fxFrame(engine, kind, f0, motion, gatePhase, 1.0 / kRate, cache);
+    const StereoFrame fx = toFrame(fxFrame(engine, kind, f0, motion, gatePhase, 1.0 / kRate, cache));
     for (int ch = 0; ch < 2; ++ch) {
       const double phase = (ch == 0 ? 0.2 : 0.7) + f0 / kRate * (ch == 0 ? 1.0 : 1.003);
       const double t = kTwoPi * phase;
