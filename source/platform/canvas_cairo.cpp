@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "presets/utf8.h"
+
 namespace riser {
 namespace {
 
@@ -30,33 +32,9 @@ std::string wellFormedUtf8(std::string_view text, std::vector<std::size_t>& star
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    std::uint32_t min = 0;
-    std::uint32_t cp = 0;
-    if (lead < 0x80) {
-      length = 1;
-      cp = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      cp = lead & 0x1Fu;
-      min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      cp = lead & 0x0Fu;
-      min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      cp = lead & 0x07u;
-      min = 0x10000;
-    }
-    bool valid = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      if ((byte(i + k) & 0xC0u) != 0x80u) valid = false;
-      cp = (cp << 6) | (byte(i + k) & 0x3Fu);
-    }
-    valid = valid && cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    std::uint32_t codePoint = 0;
+    const std::size_t length = decodeUtf8(text, i, codePoint);
+    const bool valid = length != 0;
     starts.push_back(out.size());
     if (valid) {
       out.append(text.substr(i, length));

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "presets/utf8.h"
+
 namespace riser::moduleinfo {
 namespace {
 
@@ -11,37 +13,6 @@ void appendEscape(std::string& out, std::uint32_t codePoint) {
   char buffer[8];
   std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(codePoint));
   out += buffer;
-}
-
-// The length of the well-formed UTF-8 sequence at `at` and its code point; 0 when ill-formed
-// (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut short).
-std::size_t decodeUtf8(std::string_view text, std::size_t at, std::uint32_t& codePoint) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t lead = byte(at);
-  std::size_t length = 0;
-  std::uint32_t minimum = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1Fu;
-    minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0Fu;
-    minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07u;
-    minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0u) != 0x80u) return 0;
-    codePoint = (codePoint << 6) | (byte(at + i) & 0x3Fu);
-  }
-  if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint < 0xE000)) return 0;
-  return length;
 }
 
 std::string numberText(double value) {

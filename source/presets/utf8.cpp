@@ -1,0 +1,40 @@
+#include "presets/utf8.h"
+
+namespace riser {
+
+std::size_t decodeUtf8(std::string_view text, std::size_t at, std::uint32_t& codePoint) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = byte(at);
+  std::size_t length = 0;
+  std::uint32_t minimum = 0;
+  if (lead < 0x80u) {
+    codePoint = lead;
+    return 1;
+  }
+  if (lead >= 0xC2u && lead <= 0xDFu) {
+    length = 2;
+    codePoint = lead & 0x1Fu;
+    minimum = 0x80u;
+  } else if (lead >= 0xE0u && lead <= 0xEFu) {
+    length = 3;
+    codePoint = lead & 0x0Fu;
+    minimum = 0x800u;
+  } else if (lead >= 0xF0u && lead <= 0xF4u) {
+    length = 4;
+    codePoint = lead & 0x07u;
+    minimum = 0x10000u;
+  } else {
+    return 0;
+  }
+  if (length > text.size() - at) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const std::uint8_t next = byte(at + i);
+    if ((next & 0xC0u) != 0x80u) return 0;
+    codePoint = (codePoint << 6) | (next & 0x3Fu);
+  }
+  if (codePoint < minimum || codePoint > 0x10FFFFu) return 0;      // overlong or out of range
+  if (codePoint >= 0xD800u && codePoint <= 0xDFFFu) return 0;      // surrogates are not characters
+  return length;
+}
+
+}  // namespace riser
