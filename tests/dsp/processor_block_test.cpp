@@ -76,44 +76,27 @@ TEST(ProcessorBlock, TriggerStartsOnEveryChangeOfValueOnly) {
   EXPECT_NEAR(framesElapsed(h), 206.0, 1e-6);
 }
 
-TEST(ProcessorBlock, EmptyBlockAppliesEverythingRendersNothingAndReportsAtZero) {
-  ProcessorHarness h = secondsHarness();
-  ProcessBlock block(256, kSample32);
-  h.trigger(block, 256);
-  ASSERT_NEAR(framesElapsed(h), 256.0, 1e-6);
-
-  block.clearChanges();
-  block.setNumSamples(0);
-  block.fillOutputs(0.5);
-  // Offsets beyond the (empty) block are applied all the same.
-  block.inputChanges.addQueue(kFreeDuration)->add(1000, plainToNormalized(kFreeDuration, 2.0));
-  block.events.add(FakeEventList::noteOn(700, 67, 0.5f));
-  h.process(block);
-
-  EXPECT_TRUE(h.engine().active);
-  EXPECT_EQ(h.engine().notePitch, 67);
-  EXPECT_NEAR(h.engine().phraseLength, 2.0, 1e-9) << "the point came before the note";
-  EXPECT_EQ(h.engine().elapsed, 0.0) << "nothing rendered";
-  EXPECT_EQ(block.sample(0, 0), 0.5);
-  const auto reported = block.reportedPhrasePosition();
-  ASSERT_TRUE(reported.has_value());
-  EXPECT_EQ(reported->sampleOffset, 0);
-  EXPECT_EQ(reported->value, 0.0);
-}
-
 // No valid block has a negative frame count; the processor takes one as an empty block. The
 // most negative count once made the report's offset overflow.
-TEST(ProcessorBlock, NegativeFrameCountIsTakenAsAnEmptyBlock) {
-  for (const std::int32_t frames : {-1, -4096, std::numeric_limits<std::int32_t>::min()}) {
+TEST(ProcessorBlock, EmptyBlockAppliesEverythingRendersNothingAndReportsAtZero) {
+  for (const std::int32_t frames : {0, -1, -4096, std::numeric_limits<std::int32_t>::min()}) {
     SCOPED_TRACE(frames);
     ProcessorHarness h = secondsHarness();
-    ProcessBlock block(64, kSample32);
+    ProcessBlock block(256, kSample32);
+    h.trigger(block, 256);
+    ASSERT_NEAR(framesElapsed(h), 256.0, 1e-6);
+
+    block.clearChanges();
     block.setNumSamples(frames);
     block.fillOutputs(0.5);
-    block.inputChanges.addQueue(kTrigger)->add(30, 1.0);
+    // Offsets beyond the (empty) block are applied all the same.
+    block.inputChanges.addQueue(kFreeDuration)->add(1000, plainToNormalized(kFreeDuration, 2.0));
+    block.events.add(FakeEventList::noteOn(700, 67, 0.5f));
     h.process(block);
 
-    EXPECT_TRUE(h.engine().active) << "the point was applied";
+    EXPECT_TRUE(h.engine().active);
+    EXPECT_EQ(h.engine().notePitch, 67);
+    EXPECT_NEAR(h.engine().phraseLength, 2.0, 1e-9) << "the point came before the note";
     EXPECT_EQ(h.engine().elapsed, 0.0) << "nothing rendered";
     EXPECT_EQ(block.sample(0, 0), 0.5);
     const auto reported = block.reportedPhrasePosition();
