@@ -1,5 +1,7 @@
 #include "json_reader.h"
 
+#include "host/text.h"
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -151,23 +153,7 @@ class Parser {
     return true;
   }
 
-  static void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
+
 
   bool parseString(std::string& out) {
     ++at_;  // the opening quote
@@ -201,7 +187,7 @@ class Parser {
           } else if (unit >= 0xDC00 && unit < 0xE000) {
             return fail("unpaired surrogate");
           }
-          appendUtf8(out, unit);
+          riser::host::appendUtf8(out, unit);
           break;
         }
         default:

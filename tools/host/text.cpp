@@ -3,9 +3,8 @@
 #include <cstdint>
 
 namespace riser::host {
-namespace {
 
-void appendCodePoint(std::string& out, std::uint32_t cp) {
+void appendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -23,8 +22,6 @@ void appendCodePoint(std::string& out, std::uint32_t cp) {
   }
 }
 
-}  // namespace
-
 std::string toUtf8(const Steinberg::char16* text, std::size_t maxUnits) {
   std::string out;
   if (text == nullptr) return out;
@@ -35,15 +32,15 @@ std::string toUtf8(const Steinberg::char16* text, std::size_t maxUnits) {
       const bool paired = i + 1 < maxUnits && text[i + 1] != 0;
       const auto next = paired ? static_cast<std::uint32_t>(static_cast<std::uint16_t>(text[i + 1])) : 0u;
       if (next >= 0xDC00 && next < 0xE000) {
-        appendCodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+        appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
         ++i;
       } else {
-        appendCodePoint(out, kReplacement);
+        appendUtf8(out, kReplacement);
       }
     } else if (unit >= 0xDC00 && unit < 0xE000) {
-      appendCodePoint(out, kReplacement);
+      appendUtf8(out, kReplacement);
     } else {
-      appendCodePoint(out, unit);
+      appendUtf8(out, unit);
     }
   }
   return out;
