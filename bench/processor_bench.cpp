@@ -7,6 +7,7 @@
 
 #include <span>
 
+#include "bench_sounds.h"
 #include "dsp/processor.h"
 #include "params/value_mapping.h"
 #include "support/process_block.h"
@@ -16,24 +17,12 @@ namespace {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using riser::Processor;
+using riser::bench::kHeaviest;
+using riser::bench::Setting;
 using riser::test::ProcessBlock;
 
-constexpr int32 kFrames = 512;
-constexpr double kRate = 48000.0;
-
-struct Setting {
-  riser::ParamId id;
-  double plain;
-};
-
-/// The heaviest sound: a three-voice supersaw chord, the metallic texture and pink noise at full
-/// level, the full gate sweep, full drive, echo and reverb, and four octaves of pitch rise.
-constexpr Setting kHeaviest[] = {
-    {riser::kToneType, 2},   {riser::kChord, 4},       {riser::kToneLevel, 100},  {riser::kFxType, 3},
-    {riser::kFxLevel, 100},  {riser::kNoiseType, 1},   {riser::kNoiseLevel, 100}, {riser::kGateDepth, 100},
-    {riser::kGateStart, 0},  {riser::kGateEnd, 4},     {riser::kDrive, 24},       {riser::kEchoMix, 70},
-    {riser::kReverbMix, 70}, {riser::kPitchRange, 48},
-};
+constexpr int32 kFrames = riser::bench::kBlockFrames;
+constexpr double kRate = riser::bench::kBenchRate;
 
 IPtr<Processor> makeProcessor() {
   IPtr<Processor> p = owned(new Processor());

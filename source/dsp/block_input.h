@@ -3,8 +3,10 @@
 // each one just before the frame at its offset. Nothing is copied or sorted: the readers walk
 // the host's queues and event list in place, one cursor per queue.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "params/param_ids.h"
 #include "pluginterfaces/vst/ivstevents.h"
@@ -30,6 +32,17 @@ class ParameterPointReader {
         if (cursor.index < cursor.count && !readPoint(cursor)) cursor.index = cursor.count;
       }
     }
+  }
+
+  /// The offset of the earliest point still to come, or the largest int32 when none is left.
+  /// Until that frame, takeDue has nothing to apply.
+  std::int32_t nextOffset() const {
+    std::int32_t next = std::numeric_limits<std::int32_t>::max();
+    for (std::int32_t c = 0; c < count; ++c) {
+      const Cursor& cursor = cursors[static_cast<std::size_t>(c)];
+      if (cursor.index < cursor.count) next = std::min(next, cursor.offset);
+    }
+    return next;
   }
 
  private:
@@ -61,6 +74,11 @@ class EventReader {
       handle(static_cast<const Steinberg::Vst::Event&>(event));
       readNext();
     }
+  }
+
+  /// The offset of the next event, or the largest int32 when none is left.
+  std::int32_t nextOffset() const {
+    return pending ? event.sampleOffset : std::numeric_limits<std::int32_t>::max();
   }
 
  private:

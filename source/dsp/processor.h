@@ -1,17 +1,12 @@
 #pragma once
-// riser::Processor: the audio half of the instrument. A thin host-facing shell: it validates
-// and translates the host's calls, merges parameter points and MIDI events into the sample
-// loop, and renders each frame by calling the engine's stages in order.
+// riser::Processor: the audio half of the instrument. A thin host-facing shell over the Engine:
+// it validates and translates the host's calls, hands the state over between the threads, and
+// feeds parameter points and MIDI events to the engine in sample order.
 
 #include <array>
 #include <atomic>
 
-#include "dsp/engine_state.h"
-#include "dsp/motion.h"
-#include "dsp/output.h"
-#include "dsp/phrase.h"
-#include "dsp/sources.h"
-#include "dsp/space.h"
+#include "dsp/engine.h"
 #include "params/param_ids.h"
 #include "sdk/audio_effect.h"
 
@@ -51,49 +46,27 @@ class Processor : public sdk::AudioEffect {
   Steinberg::uint32 PLUGIN_API getTailSamples() override;
 
   /// The engine's state, for tests and tools.
-  const EngineState& engine() const { return engineState; }
+  const EngineState& engine() const { return engine_.state(); }
 
  private:
-  void readProcessContext(const Steinberg::Vst::ProcessContext* context);
   template <typename Sample>
   void renderBlock(Steinberg::Vst::ProcessData& data, Sample** channels);
   void applyParameterValue(Steinberg::Vst::ParamID id, double value);
   void handleEvent(const Steinberg::Vst::Event& event);
   void applyStagedState();
-  void resetAndSettle();
-  void refreshCoefficients();
-  StereoFrame renderFrame();
   void reportPhrasePosition(Steinberg::Vst::ProcessData& data) const;
 
-  double sampleRate = 48000.0;
-  double hostTempo = 0.0;
-  double beatsPerBar = 4.0;
-  ParamValues normalizedValues{};
-  ParamValues plainValues{};
-  ParamValues smoothedValues{};
-  double smoothCoeff = 0.001;
-  double envCoeff = 0.01;
+  Engine engine_;
+  // The values the UI thread's getState and setState see: the audio thread stores every value
+  // it applies, and setState stores a loaded set for the audio thread to take.
   std::array<std::atomic<double>, kParamCount> stagedValues;
   std::atomic<bool> stateLoaded{false};
-  bool wasPlaying = false;
-  // True once a smoothing pass changed nothing: until a value is set again, none would change.
-  bool smoothingSettled = false;
-  EngineState engineState;
-  // Values of the stages that depend only on the parameters and the sample rate, recomputed on
-  // the frames where the smoothing moves a value; the caches keep the last arguments of their
-  // calls, so a glide of one parameter recomputes only what depends on it.
-  PhraseCoefficients phraseCoeffs;
-  MotionCoefficients motionCoeffs;
-  SourceCoefficients sourceCoeffs;
-  DriveGain driveAmount{1.0, 1.0};
-  double outputAmount = 1.0;  // 10^(output dB / 20)
-  PhraseCache phraseCache;
-  MotionCache motionCache;
-  SourceCache sourceCache;
-  SpaceCache spaceCache;
-  OutputCache outputCache;
 
   static_assert(std::atomic<double>::is_always_lock_free, "staged values must be whole atomic words");
 };
+
+/// The transport of a block as the host's process context gives it: tempo and time signature
+/// when marked valid and sensible, else none and 4/4; the play state only with a context.
+Transport transportFromContext(const Steinberg::Vst::ProcessContext* context);
 
 }  // namespace riser

@@ -13,13 +13,6 @@ namespace riser {
 inline constexpr std::uint32_t kComponentStateTag = 0x564B5332;  // "VKS2"
 inline constexpr std::uint32_t kComponentStateVersion = 1;
 
-/// kTrigger, kStopAll and kPhrasePosition: never saved.
-inline constexpr std::array<ParamId, 3> kTransientParams{kTrigger, kStopAll, kPhrasePosition};
-
-constexpr bool isTransientParam(std::uint32_t id) {
-  return id == kTrigger || id == kStopAll || id == kPhrasePosition;
-}
-
 /// Writes the 284-byte stream; transient parameters are written as their defaults.
 /// Returns kResultOk, or kResultFalse when a write falls short.
 Steinberg::tresult writeComponentState(Steinberg::IBStream* stream,

@@ -1,0 +1,108 @@
+#pragma once
+// riser::Engine: the whole sound, free of any plug-in framework. It takes normalized parameter
+// values, notes and the transport one at a time, between frames, and renders stereo frames in
+// double precision. Nothing here allocates except prepare.
+
+#include <cstdint>
+#include <optional>
+
+#include "dsp/engine_state.h"
+#include "dsp/motion.h"
+#include "dsp/output.h"
+#include "dsp/phrase.h"
+#include "dsp/sources.h"
+#include "dsp/space.h"
+#include "params/param_ids.h"
+
+namespace riser {
+
+/// The sample rates the engine is made for.
+inline constexpr double kMinSampleRate = 8000.0;
+inline constexpr double kMaxSampleRate = 384000.0;
+
+/// What the host's transport says for one block.
+struct Transport {
+  double tempo = 0.0;  // beats per minute; 0 when the host gives none
+  double beatsPerBar = 4.0;
+  std::optional<bool> playing;  // none when the host says nothing of it
+};
+
+class Engine {
+ public:
+  /// Every parameter at its default, prepared for nothing yet (48 kHz coefficients, no lines).
+  Engine();
+
+  /// Makes the delay lines for `sampleRate` (kMinSampleRate..kMaxSampleRate) and silences the
+  /// engine. False when the memory could not be had: then nothing has changed.
+  bool prepare(double sampleRate);
+
+  /// Silences every stage; the values stay and the smoothing restarts from them.
+  void reset();
+  /// Silences the engine and forgets the transport, as when processing stops.
+  void stop();
+  /// Takes a complete set of normalized values (from a loaded state) after silencing the
+  /// engine. The continuous ones glide from the previous values; the transient ones stay as
+  /// they were, except the trigger's, so that the next trigger point compares with it and the
+  /// load itself starts no phrase.
+  void loadValues(const ParamValues& normalized);
+
+  /// One parameter change just before the next frame. Any change of the trigger starts a
+  /// phrase; Stop all fades out what sounds; the phrase position is an output and is ignored.
+  void setParameter(std::uint32_t id, double normalized);
+  /// A note-on on the first event bus: starts a phrase on `pitch`.
+  void noteOn(std::int32_t pitch, double velocity, std::int32_t noteId);
+  /// A note-off: releases a NOTE GATE phrase of that note.
+  void noteOff(std::int32_t pitch, std::int32_t noteId);
+  /// The transport of the block to come; a stop of the transport fades out what sounds.
+  /// Without a play state the last one known stands.
+  void setTransport(const Transport& transport);
+
+  /// The next frame.
+  StereoFrame renderFrame();
+  /// `frames` frames into the two channels; null channels render without writing.
+  template <typename Sample>
+  void render(Sample* left, Sample* right, std::int32_t frames);
+
+  /// Where the phrase stands, 0..1, for the phrase position output.
+  double phrasePosition() const { return riser::phrasePosition(state_); }
+  /// Samples of echo and reverb after the last note: 24 seconds at the prepared rate.
+  std::uint32_t tailSamples() const;
+
+  double sampleRate() const { return sampleRate_; }
+  double normalizedValue(std::uint32_t id) const { return normalized_[id]; }
+  /// The stages' state, for tests and tools.
+  const EngineState& state() const { return state_; }
+
+ private:
+  void refreshCoefficients();
+
+  double sampleRate_ = 48000.0;
+  Transport transport_;
+  bool wasPlaying_ = false;
+  ParamValues normalized_{};
+  ParamValues plain_{};
+  ParamValues smoothed_{};
+  double smoothCoeff_ = 0.001;
+  double envCoeff_ = 0.01;
+  // True once a smoothing pass changed nothing: until a value is set again, none would change.
+  bool smoothingSettled_ = false;
+  EngineState state_;
+  // Values of the stages that depend only on the parameters and the sample rate, recomputed on
+  // the frames where the smoothing moves a value; the caches keep the last arguments of their
+  // calls, so a glide of one parameter recomputes only what depends on it.
+  PhraseCoefficients phraseCoeffs_;
+  MotionCoefficients motionCoeffs_;
+  SourceCoefficients sourceCoeffs_;
+  DriveGain driveAmount_{1.0, 1.0};
+  double outputAmount_ = 1.0;  // 10^(output dB / 20)
+  PhraseCache phraseCache_;
+  MotionCache motionCache_;
+  SourceCache sourceCache_;
+  SpaceCache spaceCache_;
+  OutputCache outputCache_;
+};
+
+extern template void Engine::render<float>(float*, float*, std::int32_t);
+extern template void Engine::render<double>(double*, double*, std::int32_t);
+
+}  // namespace riser
