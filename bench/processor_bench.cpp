@@ -8,7 +8,7 @@
 #include <span>
 
 #include "bench_sounds.h"
-#include "dsp/processor.h"
+#include "processor/processor.h"
 #include "params/value_mapping.h"
 #include "support/process_block.h"
 

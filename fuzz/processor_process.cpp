@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/processor.h"
+#include "processor/processor.h"
 #include "fuzz_check.h"
 #include "params/component_state.h"
 #include "params/value_mapping.h"

@@ -16,13 +16,15 @@ echo
 echo
 "$root/scripts/render-presets.sh" "$root/build/linux" "$root/build/presets"
 
-bundle="Velkor Ascentra 1.1.vst3"
+# The names come from the build trees, which take them from the project's identity.
+linux_bundle=$(echo "$root"/build/linux/VST3/*.vst3)
+windows_bundle=$(echo "$root"/build/windows/VST3/*.vst3)
 echo
-echo "Linux bundle:   $root/build/linux/VST3/$bundle"
+echo "Linux bundle:   $linux_bundle"
 echo "  install:      cmake --install \"$root/build/linux\"   (into ~/.vst3/)"
-echo "  archive:      $root/build/linux/VelkorAscentra-1.1.0-linux-x86_64.zip"
-echo "Windows bundle: $root/build/windows/VST3/$bundle"
-echo "  install:      copy the folder \"$bundle\" into C:\\Program Files\\Common Files\\VST3\\"
-echo "  archive:      $root/build/windows/VelkorAscentra-1.1.0-windows-x86_64.zip"
+echo "  archive:      $(echo "$root"/build/linux/*-linux-x86_64.zip)"
+echo "Windows bundle: $windows_bundle"
+echo "  install:      copy the folder \"$(basename "$windows_bundle")\" into C:\\Program Files\\Common Files\\VST3\\"
+echo "  archive:      $(echo "$root"/build/windows/*-windows-x86_64.zip)"
 echo "Risers (WAV and PNG): $root/build/renders"
 echo "Factory presets:      $root/build/presets (all 20 on one page: $root/build/presets/overview.png)"

@@ -8,6 +8,7 @@
 #include "controller/parameter_registration.h"
 #include "editor/editor.h"
 #include "editor/window_services.h"
+#include "identity/identity.h"
 #include "params/component_state.h"
 #include "params/text_conversion.h"
 #include "params/value_mapping.h"
@@ -23,7 +24,7 @@ tresult PLUGIN_API Controller::initialize(FUnknown* context) {
   if (result != kResultOk) return result;
 
   String128 unitName;
-  widenToHostText("Velkor Ascentra 1.1", unitName);
+  widenToHostText(kProductName, unitName);
   addUnit(new Unit(unitName, kRootUnit, kNoParentUnitId, kNoProgramListId));
   registerParameters(parameters);
   return kResultOk;

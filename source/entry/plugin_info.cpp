@@ -1,8 +1,8 @@
 #include "entry/plugin_info.h"
 
 #include "controller/controller.h"
-#include "dsp/processor.h"
-#include "entry/class_ids.h"
+#include "processor/processor.h"
+#include "sdk/class_ids.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 

@@ -1,17 +1,12 @@
 #pragma once
 // What the module declares: the factory information and the two class descriptions.
 
+#include "identity/identity.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "sdk/plugin_factory.h"
 
 namespace riser {
 
-inline constexpr const char* kVendorName = "Velkor Audio";
-inline constexpr const char* kVendorUrl = "https://www.velkor-audio.example";
-inline constexpr const char* kVendorEmail = "support@velkor-audio.example";
-inline constexpr const char* kProductName = "Velkor Ascentra 1.1";
-inline constexpr const char* kControllerName = "Velkor Ascentra 1.1 Controller";
-inline constexpr const char* kProductVersion = "1.1.0";
 inline constexpr const char* kSdkVersionString = "VST 3.8.1";
 inline constexpr const char* kProcessorSubCategories = "Instrument|Synth";
 

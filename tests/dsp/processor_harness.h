@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dsp/processor.h"
+#include "processor/processor.h"
 #include "support/process_block.h"
 
 namespace riser::test {

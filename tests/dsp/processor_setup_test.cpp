@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "dsp/processor.h"
-#include "entry/class_ids.h"
+#include "processor/processor.h"
+#include "sdk/class_ids.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "processor_harness.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "entry/class_ids.h"
+#include "sdk/class_ids.h"
 #include "entry/module_entry.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -74,9 +74,12 @@ TEST(PluginFactory, DescribesTheVendorAndBothClasses) {
     uint32 flags;
     const char* subCategories;
   };
+  // Hosts store the class IDs in their projects: written out here, not taken from the code.
+  const FUID processorCid(0xC8112129, 0x4050447F, 0xA26EFEF1, 0x13F5C01E);
+  const FUID controllerCid(0x97324DB4, 0x9FBE494F, 0xAD1DD277, 0x3E8EB6D9);
   const Expected expected[] = {
-      {&riser::kProcessorUID, "Audio Module Class", "Velkor Ascentra 1.1", 1, "Instrument|Synth"},
-      {&riser::kControllerUID, "Component Controller Class", "Velkor Ascentra 1.1 Controller", 0, ""},
+      {&processorCid, "Audio Module Class", "Velkor Ascentra 1.1", 1, "Instrument|Synth"},
+      {&controllerCid, "Component Controller Class", "Velkor Ascentra 1.1 Controller", 0, ""},
   };
   for (int32 i = 0; i < 2; ++i) {
     PClassInfo2 c;

@@ -23,7 +23,7 @@
 #include <string>
 
 #include "block_text.h"
-#include "dsp/processor.h"
+#include "processor/processor.h"
 #include "params/value_mapping.h"
 #include "random_host.h"
 #include "support/allocation_counter.h"

@@ -1,4 +1,4 @@
-#include "dsp/block_input.h"
+#include "processor/block_input.h"
 
 namespace riser {
 

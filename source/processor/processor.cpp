@@ -1,10 +1,10 @@
-#include "dsp/processor.h"
+#include "processor/processor.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/block_input.h"
-#include "entry/class_ids.h"
+#include "processor/block_input.h"
+#include "sdk/class_ids.h"
 #include "params/component_state.h"
 #include "params/value_mapping.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
