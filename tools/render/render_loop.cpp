@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "cli/quoted_text.h"
 #include "host/byte_stream.h"
 #include "host/event_list.h"
 #include "host/factory_classes.h"
@@ -15,10 +16,11 @@
 #include "host/process_context.h"
 #include "params/component_state.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
-#include "render/quoted_text.h"
 #include "render/render_length.h"
 
 namespace riser::render {
+
+using cli::inQuotes;
 
 namespace {
 

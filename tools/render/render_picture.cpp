@@ -9,12 +9,14 @@
 #include <memory>
 #include <numbers>
 
+#include "cli/quoted_text.h"
 #include "render/axis_ticks.h"
 #include "render/cairo_draw.h"
-#include "render/quoted_text.h"
 #include "render/spectrogram.h"
 
 namespace riser::render {
+
+using cli::inQuotes;
 
 namespace {
 

@@ -4,10 +4,12 @@
 
 #include <system_error>
 
+#include "cli/quoted_text.h"
 #include "render/output_path.h"
-#include "render/quoted_text.h"
 
 namespace riser::render {
+
+using cli::inQuotes;
 
 namespace {
 
