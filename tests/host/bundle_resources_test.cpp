@@ -65,28 +65,26 @@ class BundleResourcesTest : public BundleTest {
     }
   }
 
-  // The member, failing the test when it is missing or of another kind.
-  static const Json& member(const Json& object, const char* key, Json::value_t kind) {
+  // The member, failing the test when it is missing or of another kind (Json::is_string, ...).
+  using Kind = bool (Json::*)() const noexcept;
+  static const Json& member(const Json& object, const char* key, Kind isKind) {
     static const Json missing;
     const auto value = object.find(key);
     EXPECT_NE(value, object.end()) << "no \"" << key << "\"";
     if (value == object.end()) return missing;
-    // Integers and decimals are both numbers here.
-    const auto kindOf = [](Json::value_t t) {
-      return t == Json::value_t::number_unsigned || t == Json::value_t::number_float ? Json::value_t::number_integer : t;
-    };
-    EXPECT_EQ(kindOf(value->type()), kindOf(kind)) << "\"" << key << "\" is of the wrong kind";
-    return kindOf(value->type()) == kindOf(kind) ? *value : missing;
+    const bool right = ((*value).*isKind)();
+    EXPECT_TRUE(right) << "\"" << key << "\" is of the wrong kind";
+    return right ? *value : missing;
   }
   static std::string textOf(const Json& object, const char* key) {
-    const Json& value = member(object, key, Json::value_t::string);
+    const Json& value = member(object, key, &Json::is_string);
     return value.is_string() ? value.get<std::string>() : std::string();
   }
   static double numberOf(const Json& object, const char* key) {
-    const Json& value = member(object, key, Json::value_t::number_float);
+    const Json& value = member(object, key, &Json::is_number);
     return value.is_number() ? value.get<double>() : -1.0;
   }
-  static const Json& arrayOf(const Json& object, const char* key) { return member(object, key, Json::value_t::array); }
+  static const Json& arrayOf(const Json& object, const char* key) { return member(object, key, &Json::is_array); }
 
   Json info_;
 };
@@ -99,17 +97,17 @@ TEST_F(BundleResourcesTest, ModuleInfoNamesTheModuleAndTheFactory) {
 
   PFactoryInfo factoryInfo{};
   ASSERT_EQ(module_->factory()->getFactoryInfo(&factoryInfo), kResultOk);
-  const Json& factory = member(info_, "Factory Info", Json::value_t::object);
+  const Json& factory = member(info_, "Factory Info", &Json::is_object);
   EXPECT_EQ(textOf(factory, "Vendor"), text(factoryInfo.vendor, PFactoryInfo::kNameSize));
   EXPECT_EQ(textOf(factory, "Vendor"), "Velkor Audio");
   EXPECT_EQ(textOf(factory, "URL"), text(factoryInfo.url, PFactoryInfo::kURLSize));
   EXPECT_EQ(textOf(factory, "E-Mail"), text(factoryInfo.email, PFactoryInfo::kEmailSize));
-  const Json& flags = member(factory, "Flags", Json::value_t::object);
+  const Json& flags = member(factory, "Flags", &Json::is_object);
   const std::pair<const char*, int32> flagBits[] = {{"Classes Discardable", PFactoryInfo::kClassesDiscardable},
                                                     {"Component Non Discardable", PFactoryInfo::kComponentNonDiscardable},
                                                     {"Unicode", PFactoryInfo::kUnicode}};
   for (const auto& [name, bit] : flagBits) {
-    EXPECT_EQ(member(flags, name, Json::value_t::boolean), (factoryInfo.flags & bit) != 0) << name;
+    EXPECT_EQ(member(flags, name, &Json::is_boolean), (factoryInfo.flags & bit) != 0) << name;
   }
 }
 
