@@ -9,6 +9,7 @@
 
 #include "dsp/processor.h"
 #include "params/value_mapping.h"
+#include "sounds.h"
 #include "support/process_block.h"
 
 namespace {
@@ -17,23 +18,11 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using riser::Processor;
 using riser::test::ProcessBlock;
+using riser::bench::kHeaviest;
+using riser::bench::Setting;
 
-constexpr int32 kFrames = 512;
-constexpr double kRate = 48000.0;
-
-struct Setting {
-  riser::ParamId id;
-  double plain;
-};
-
-/// The heaviest sound: a three-voice supersaw chord, the metallic texture and pink noise at full
-/// level, the full gate sweep, full drive, echo and reverb, and four octaves of pitch rise.
-constexpr Setting kHeaviest[] = {
-    {riser::kToneType, 2},   {riser::kChord, 4},       {riser::kToneLevel, 100},  {riser::kFxType, 3},
-    {riser::kFxLevel, 100},  {riser::kNoiseType, 1},   {riser::kNoiseLevel, 100}, {riser::kGateDepth, 100},
-    {riser::kGateStart, 0},  {riser::kGateEnd, 4},     {riser::kDrive, 24},       {riser::kEchoMix, 70},
-    {riser::kReverbMix, 70}, {riser::kPitchRange, 48},
-};
+constexpr int32 kFrames = riser::bench::kBlockFrames;
+constexpr double kRate = riser::bench::kSampleRate;
 
 IPtr<Processor> makeProcessor() {
   IPtr<Processor> p = owned(new Processor());
@@ -78,7 +67,7 @@ void addAutomation(ProcessBlock& block) {
 void runRisingPhrase(benchmark::State& state, std::span<const Setting> sound, bool withPoints) {
   IPtr<Processor> p = makeProcessor();
   ProcessBlock block(kFrames, kSample32);
-  block.setTempo(128.0);
+  block.setTempo(riser::bench::kTempo);
   block.setTimeSignature(4, 4);
   block.setPlaying(true);
   applySettings(*p, block, sound);

@@ -196,6 +196,10 @@ TEST_F(RenderTool, AutomaticLengthEndsHalfASecondAfterACutPhrase) {
   for (sf_count_t f = phrase / 2; f < phrase; ++f) rise = std::max(rise, std::fabs(wav.samples[f * 2]));
   EXPECT_LT(tail, 1e-6);
   EXPECT_GT(rise, 1e-4);
+  // The file ends exactly half a second after the last frame that sounds: the last block is cut
+  // there, not written whole.
+  const sf_count_t lastLoud = wav.info.frames - silence - 1;
+  EXPECT_GE(std::max(std::fabs(wav.samples[lastLoud * 2]), std::fabs(wav.samples[lastLoud * 2 + 1])), 1e-6);
 }
 
 TEST_F(RenderTool, NoteGateReleaseEndsTheRenderBeforeThePhraseWould) {
