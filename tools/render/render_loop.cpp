@@ -8,9 +8,9 @@
 #include <type_traits>
 
 #include "cli/quoted_text.h"
-#include "host/byte_stream.h"
 #include "host/event_list.h"
 #include "host/factory_classes.h"
+#include "host/host_memory_stream.h"
 #include "host/module.h"
 #include "host/parameter_changes.h"
 #include "host/plugin_pair.h"
@@ -48,7 +48,7 @@ RenderStatus failed(std::string why) { return RenderStatus{1, std::move(why)}; }
 std::vector<char> componentStateBytes(const SoundValues& values) {
   std::array<std::atomic<double>, kParamCount> staged;
   for (std::size_t i = 0; i < staged.size(); ++i) staged[i].store(values[i]);
-  host::ByteStream stream;
+  host::HostMemoryStream stream;
   if (writeComponentState(&stream, staged) != kResultOk) return {};
   return stream.bytes();
 }
