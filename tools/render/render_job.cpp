@@ -46,7 +46,9 @@ class RenderFiles final : public BlockSink {
  private:
   template <typename Sample>
   bool take(std::span<const Sample* const> channels, std::int32_t frames, std::string& error) {
-    for (std::size_t c = 0; c < picture_.size(); ++c) picture_[c].insert(picture_[c].end(), channels[c], channels[c] + frames);
+    for (std::size_t c = 0; c < picture_.size(); ++c) {
+      picture_[c].insert(picture_[c].end(), channels[c], channels[c] + frames);
+    }
     return wav_->write(channels, frames, error);
   }
 

@@ -20,7 +20,8 @@ struct RenderedAudio {
   int channels = 2;
   int floatBits = 32;
   std::int64_t frames = 0;
-  // Every kept sample, one vector per channel, as far as a BlockSink keeps them (for a picture).
+  // Every kept sample, one vector per channel: only for a picture, filled by whoever draws it
+  // from what its BlockSink was given.
   std::vector<std::vector<double>> samples;
   std::vector<std::int64_t> phraseStarts;
   std::vector<std::int64_t> phraseEnds;
