@@ -7,14 +7,14 @@
 #include <array>
 #include <span>
 
-#include "bench_sounds.h"
+#include "sounds.h"
 #include "dsp/engine.h"
 #include "params/value_mapping.h"
 
 namespace {
 
 using riser::Engine;
-using riser::bench::kBenchRate;
+using riser::bench::kSampleRate;
 using riser::bench::kBlockFrames;
 using riser::bench::Setting;
 
@@ -24,8 +24,8 @@ void flipTrigger(Engine& engine) {
 
 void runEngine(benchmark::State& state, std::span<const Setting> sound) {
   Engine engine;
-  engine.prepare(kBenchRate);
-  engine.setTransport({128.0, 4.0, true});
+  engine.prepare(kSampleRate);
+  engine.setTransport({riser::bench::kTempo, 4.0, true});
   for (const Setting& s : sound) engine.setParameter(s.id, riser::plainToNormalized(s.id, s.plain));
   flipTrigger(engine);
   std::array<float, kBlockFrames> left{};
@@ -44,7 +44,7 @@ void runEngine(benchmark::State& state, std::span<const Setting> sound) {
   }
   const double frames = static_cast<double>(state.iterations()) * kBlockFrames;
   state.SetItemsProcessed(static_cast<int64_t>(frames));
-  state.counters["realtime"] = benchmark::Counter(frames / kBenchRate, benchmark::Counter::kIsRate);
+  state.counters["realtime"] = benchmark::Counter(frames / kSampleRate, benchmark::Counter::kIsRate);
 }
 
 void engineRisingPhrase(benchmark::State& state) {

@@ -7,9 +7,9 @@
 
 #include <span>
 
-#include "bench_sounds.h"
-#include "processor/processor.h"
 #include "params/value_mapping.h"
+#include "processor/processor.h"
+#include "sounds.h"
 #include "support/process_block.h"
 
 namespace {
@@ -22,7 +22,7 @@ using riser::bench::Setting;
 using riser::test::ProcessBlock;
 
 constexpr int32 kFrames = riser::bench::kBlockFrames;
-constexpr double kRate = riser::bench::kBenchRate;
+constexpr double kRate = riser::bench::kSampleRate;
 
 IPtr<Processor> makeProcessor() {
   IPtr<Processor> p = owned(new Processor());
@@ -67,7 +67,7 @@ void addAutomation(ProcessBlock& block) {
 void runRisingPhrase(benchmark::State& state, std::span<const Setting> sound, bool withPoints) {
   IPtr<Processor> p = makeProcessor();
   ProcessBlock block(kFrames, kSample32);
-  block.setTempo(128.0);
+  block.setTempo(riser::bench::kTempo);
   block.setTimeSignature(4, 4);
   block.setPlaying(true);
   applySettings(*p, block, sound);

@@ -25,8 +25,8 @@ inline constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max
 inline constexpr std::size_t kMaxSteps = 48;
 inline constexpr std::int32_t kMaxBlockLimit = 8192;
 inline constexpr std::uint32_t kMaxQueues = 40;  // more than the 34 a block may carry
-inline constexpr std::uint32_t kMaxPoints = 64;  // FakeParamValueQueue's capacity
-inline constexpr std::uint32_t kMaxEvents = 64;  // FakeEventList's capacity
+inline constexpr std::uint32_t kMaxPoints = 64;  // ProcessBlock::kPointCapacity
+inline constexpr std::uint32_t kMaxEvents = 64;  // ProcessBlock::kEventCapacity
 inline constexpr std::size_t kMaxRawState = 320;
 
 struct SetupSpec {

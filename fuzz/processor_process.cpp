@@ -189,7 +189,7 @@ class Session {
         block->inputChanges.addMissingQueue();
         continue;
       }
-      test::FakeParamValueQueue* queue = block->inputChanges.addQueue(q.id);
+      host::ParamValueQueue* queue = block->inputChanges.addQueue(q.id);
       if (queue == nullptr) break;
       for (const PointSpec& p : q.points) queue->add(p.offset, p.value);
       if (q.fault == kFailGetPointFrom) queue->failGetPointFrom(q.faultArgument);

@@ -85,12 +85,12 @@ TEST(EngineAlone, RendersWhatTheProcessorRendersForRandomBlocks) {
     const RandomBlock b = makeBlock(rng);
     block.clearChanges();
     block.setNumSamples(b.frames);
-    std::vector<FakeParamValueQueue*> queues;
+    std::vector<host::ParamValueQueue*> queues;
     for (ParamId id : b.queueIds) queues.push_back(block.inputChanges.addQueue(id));
     for (const Point& p : b.points) queues[static_cast<std::size_t>(p.queue)]->add(p.offset, p.value);
     for (const Note& note : b.notes) {
-      block.events.add(note.on ? FakeEventList::noteOn(note.offset, note.pitch, 0.8f)
-                               : FakeEventList::noteOff(note.offset, note.pitch));
+      block.events.add(note.on ? host::noteOnEvent(note.offset, note.pitch, 0.8f)
+                               : host::noteOffEvent(note.offset, note.pitch));
     }
     ASSERT_EQ(harness.process(block), Steinberg::kResultOk);
 

@@ -250,14 +250,14 @@ TEST(PhraseNoteGate, NoteOffReleasesOnlyThePhraseOfTheSameNote) {
     if (c.byTrigger) {
       h.trigger(block, 256);
     } else {
-      block.events.add(FakeEventList::noteOn(0, c.onPitch, 1.0f, c.onId));
+      block.events.add(host::noteOnEvent(0, c.onPitch, 1.0f, c.onId));
       h.process(block);
     }
     ASSERT_TRUE(h.engine().active);
 
     block.clearChanges();
-    block.events.add(c.offAsZeroVelocityNoteOn ? FakeEventList::noteOn(10, c.offPitch, 0.0f, c.offId)
-                                               : FakeEventList::noteOff(10, c.offPitch, c.offId));
+    block.events.add(c.offAsZeroVelocityNoteOn ? host::noteOnEvent(10, c.offPitch, 0.0f, c.offId)
+                                               : host::noteOffEvent(10, c.offPitch, c.offId));
     h.process(block);
     EXPECT_EQ(h.engine().releasing, c.expectRelease);
     EXPECT_EQ(h.engine().active, !c.expectRelease);
@@ -272,12 +272,12 @@ TEST(PhraseNoteGate, NoteOffReleasesOnlyThePhraseOfTheSameNote) {
 TEST(PhraseNoteGate, NoteOffDuringAReleaseChangesNothing) {
   ProcessorHarness h({{kTiming, 1}, {kMidiMode, 1}, {kRelease, 0.5}});
   ProcessBlock block(256, kSample32);
-  block.events.add(FakeEventList::noteOn(0, 64, 1.0f)).add(FakeEventList::noteOff(0, 64));
+  block.events.add(host::noteOnEvent(0, 64, 1.0f)).add(host::noteOffEvent(0, 64));
   h.process(block);
   ASSERT_TRUE(h.engine().releasing);
   const double countdown = h.engine().releaseCountdown;
   block.clearChanges();
-  block.events.add(FakeEventList::noteOff(0, 64));
+  block.events.add(host::noteOffEvent(0, 64));
   h.process(block);
   EXPECT_NEAR(h.engine().releaseCountdown, countdown - 256.0, 1e-9);
 }
@@ -285,14 +285,14 @@ TEST(PhraseNoteGate, NoteOffDuringAReleaseChangesNothing) {
 TEST(PhraseTrigger, RetriggerRestartsWithTheNewNoteAndGlidesFromTheCurrentLevel) {
   ProcessorHarness h({{kTiming, 1}, {kFreeDuration, 8}});
   ProcessBlock block(1000, kSample32);
-  block.events.add(FakeEventList::noteOn(0, 64, 0.5f, 3));
+  block.events.add(host::noteOnEvent(0, 64, 0.5f, 3));
   h.process(block);
   const double level = h.engine().envelope;
   ASSERT_GT(level, 0.0);
 
   block.clearChanges();
   block.setNumSamples(1);
-  block.events.add(FakeEventList::noteOn(0, 67, 0.75f, 4));
+  block.events.add(host::noteOnEvent(0, 67, 0.75f, 4));
   h.process(block);
   EXPECT_TRUE(h.engine().active);
   EXPECT_EQ(h.engine().notePitch, 67);
@@ -318,7 +318,7 @@ TEST(PhraseTrigger, NoteOnPitchAndVelocityAreSanitised) {
     SCOPED_TRACE(testing::Message() << c.pitch << " / " << c.velocity);
     ProcessorHarness h;
     ProcessBlock block(16, kSample32);
-    block.events.add(FakeEventList::noteOn(0, c.pitch, c.velocity));
+    block.events.add(host::noteOnEvent(0, c.pitch, c.velocity));
     h.process(block);
     ASSERT_TRUE(h.engine().active) << "a note-on that is not a note-off starts a phrase";
     EXPECT_EQ(h.engine().notePitch, c.expectPitch);
@@ -326,7 +326,7 @@ TEST(PhraseTrigger, NoteOnPitchAndVelocityAreSanitised) {
   }
   ProcessorHarness h;
   ProcessBlock block(16, kSample32);
-  block.events.add(FakeEventList::noteOn(0, 64, -inf));
+  block.events.add(host::noteOnEvent(0, 64, -inf));
   h.process(block);
   EXPECT_FALSE(h.engine().active) << "a negative velocity is a note-off";
 }
@@ -430,7 +430,7 @@ TEST(PhraseMotion, CurveShapesTheMotionAndLowLevelSetsTheFloor) {
     ProcessorHarness h(
         {{kTiming, 1}, {kFreeDuration, 1}, {kMotionCurve, c.curve}, {kLowLevel, -60}, {kDirection, c.direction}});
     ProcessBlock block(24000, kSample32);
-    block.events.add(FakeEventList::noteOn(0, 64, 0.5f));
+    block.events.add(host::noteOnEvent(0, 64, 0.5f));
     block.setNumSamples(1);
     h.process(block);
     const double low = 0.001;

@@ -52,7 +52,7 @@ TEST(ProcessorBlock, ParameterPointsApplyBeforeEventsAtTheSameOffset) {
     SCOPED_TRACE(c.directionOffset);
     ProcessorHarness h = secondsHarness();
     ProcessBlock block(64, kSample32);
-    block.events.add(FakeEventList::noteOn(10, 64, 1.0f));
+    block.events.add(host::noteOnEvent(10, 64, 1.0f));
     block.inputChanges.addQueue(kDirection)->add(c.directionOffset, 1.0);
     h.process(block);
     ASSERT_TRUE(h.engine().active);
@@ -91,7 +91,7 @@ TEST(ProcessorBlock, EmptyBlockAppliesEverythingRendersNothingAndReportsAtZero) 
     block.fillOutputs(0.5);
     // Offsets beyond the (empty) block are applied all the same.
     block.inputChanges.addQueue(kFreeDuration)->add(1000, plainToNormalized(kFreeDuration, 2.0));
-    block.events.add(FakeEventList::noteOn(700, 67, 0.5f));
+    block.events.add(host::noteOnEvent(700, 67, 0.5f));
     h.process(block);
 
     EXPECT_TRUE(h.engine().active);
@@ -151,7 +151,7 @@ TEST(ProcessorBlock, FailingGetPointDropsTheRestOfThatQueue) {
     SCOPED_TRACE(c.name);
     ProcessorHarness h = secondsHarness();
     ProcessBlock block(256, kSample32);
-    FakeParamValueQueue* trigger = block.inputChanges.addQueue(kTrigger);
+    host::ParamValueQueue* trigger = block.inputChanges.addQueue(kTrigger);
     trigger->add(0, 1.0).add(50, 0.0);
     trigger->failGetPointFrom(c.failFrom);
     block.inputChanges.addQueue(kDirection)->add(0, 1.0);  // a later queue is unaffected
@@ -169,7 +169,7 @@ TEST(ProcessorBlock, FailingGetPointDropsTheRestOfThatQueue) {
 TEST(ProcessorBlock, AFailedPointIsNeverApplied) {
   ProcessorHarness h = secondsHarness();
   ProcessBlock block(64, kSample32);
-  FakeParamValueQueue* duration = block.inputChanges.addQueue(kFreeDuration);
+  host::ParamValueQueue* duration = block.inputChanges.addQueue(kFreeDuration);
   duration->add(0, 0.25).add(10, 0.75);
   duration->failGetPointFrom(1);
   h.process(block);
@@ -183,7 +183,7 @@ TEST(ProcessorBlock, AFailedPointIsNeverApplied) {
 TEST(ProcessorBlock, AQueueClaimingMorePointsThanItHasEndsAtTheFirstUnreadablePoint) {
   ProcessorHarness h = secondsHarness();
   ProcessBlock block(256, kSample32);
-  FakeParamValueQueue* trigger = block.inputChanges.addQueue(kTrigger);
+  host::ParamValueQueue* trigger = block.inputChanges.addQueue(kTrigger);
   trigger->add(0, 1.0);
   trigger->reportPointCount(5);
   h.process(block);
@@ -208,7 +208,7 @@ TEST(ProcessorBlock, FailingGetEventDropsTheRemainingEvents) {
     SCOPED_TRACE(c.name);
     ProcessorHarness h = secondsHarness();
     ProcessBlock block(256, kSample32);
-    block.events.add(FakeEventList::noteOn(0, 62, 1.0f)).add(FakeEventList::noteOn(50, 64, 1.0f));
+    block.events.add(host::noteOnEvent(0, 62, 1.0f)).add(host::noteOnEvent(50, 64, 1.0f));
     block.events.failGetEventFrom(c.failFrom);
     h.process(block);
     EXPECT_EQ(h.engine().active, c.expectActive);
@@ -220,7 +220,7 @@ TEST(ProcessorBlock, FailingGetEventDropsTheRemainingEvents) {
 TEST(ProcessorBlock, IgnoresOtherBusesAndEventTypes) {
   ProcessorHarness h = secondsHarness();
   ProcessBlock block(64, kSample32);
-  block.events.add(FakeEventList::noteOn(0, 64, 1.0f, -1, 1));
+  block.events.add(host::noteOnEvent(0, 64, 1.0f, -1, 1));
   Event data{};
   data.type = Event::kDataEvent;
   block.events.add(data);

@@ -32,7 +32,7 @@ void prepareBlock(ProcessBlock& block, int n) {
 
   // Continuous and stepped parameters moving across the block.
   for (ParamId id : {kNoiseLevel, kFilterEnd, kMotionCurve, kLowLevel}) {
-    FakeParamValueQueue* q = block.inputChanges.addQueue(id);
+    host::ParamValueQueue* q = block.inputChanges.addQueue(id);
     for (int k = 0; k < 4; ++k) q->add(frames * k / 4, ((n + k + id) % 10) / 10.0);
   }
   block.inputChanges.addQueue(kTiming)->add(0, (n / 3) % 2);
@@ -45,9 +45,9 @@ void prepareBlock(ProcessBlock& block, int n) {
   if (n % 13 == 0) block.inputChanges.addQueue(kPhrasePosition)->add(0, 0.3);
   if (n % 17 == 0) block.inputChanges.addQueue(200)->add(0, 0.3);
 
-  block.events.add(FakeEventList::noteOn(frames / 4, static_cast<std::int16_t>(40 + n % 40), 0.8f, n % 5));
-  block.events.add(FakeEventList::noteOff(frames / 2, static_cast<std::int16_t>(40 + n % 40), n % 5));
-  if (n % 4 == 0) block.events.add(FakeEventList::noteOn(frames - 1, 64, 0.0f));
+  block.events.add(host::noteOnEvent(frames / 4, static_cast<std::int16_t>(40 + n % 40), 0.8f, n % 5));
+  block.events.add(host::noteOffEvent(frames / 2, static_cast<std::int16_t>(40 + n % 40), n % 5));
+  if (n % 4 == 0) block.events.add(host::noteOnEvent(frames - 1, 64, 0.0f));
 
   // Transport and tempo come and go.
   block.setContextPresent(n % 9 != 0);

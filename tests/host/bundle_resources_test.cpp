@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "bundle_fixture.h"
-#include "json_reader.h"
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -25,7 +26,7 @@
 namespace {
 
 using namespace Steinberg;
-using riser::test::JsonValue;
+using Json = nlohmann::ordered_json;
 using namespace riser::hosttest;
 
 namespace fs = std::filesystem;
@@ -57,50 +58,56 @@ class BundleResourcesTest : public BundleTest {
     if (HasFatalFailure()) return;
     const fs::path file = bundlePath() / "Contents" / "Resources" / "moduleinfo.json";
     ASSERT_TRUE(fs::is_regular_file(file)) << file;
-    std::string error;
-    auto parsed = riser::test::parseJson(readText(file), error);
-    ASSERT_TRUE(parsed.has_value()) << "moduleinfo.json is no JSON: " << error;
-    info_ = std::move(*parsed);
+    try {
+      info_ = Json::parse(readText(file));
+    } catch (const Json::parse_error& e) {
+      FAIL() << "moduleinfo.json is no JSON: " << e.what();
+    }
   }
 
-  // The member, failing the test when it is missing or of another kind.
-  static const JsonValue& member(const JsonValue& object, const char* key, JsonValue::Kind kind) {
-    static const JsonValue missing;
-    const JsonValue* value = object.find(key);
-    EXPECT_NE(value, nullptr) << "no \"" << key << "\"";
-    if (value == nullptr) return missing;
-    EXPECT_EQ(value->kind, kind) << "\"" << key << "\" is of the wrong kind";
-    return *value;
+  // The member, failing the test when it is missing or of another kind (Json::is_string, ...).
+  using Kind = bool (Json::*)() const noexcept;
+  static const Json& member(const Json& object, const char* key, Kind isKind) {
+    static const Json missing;
+    const auto value = object.find(key);
+    EXPECT_NE(value, object.end()) << "no \"" << key << "\"";
+    if (value == object.end()) return missing;
+    const bool right = ((*value).*isKind)();
+    EXPECT_TRUE(right) << "\"" << key << "\" is of the wrong kind";
+    return right ? *value : missing;
   }
-  static std::string textOf(const JsonValue& object, const char* key) {
-    return member(object, key, JsonValue::Kind::string).text;
+  static std::string textOf(const Json& object, const char* key) {
+    const Json& value = member(object, key, &Json::is_string);
+    return value.is_string() ? value.get<std::string>() : std::string();
   }
-  static double numberOf(const JsonValue& object, const char* key) {
-    return member(object, key, JsonValue::Kind::number).number;
+  static double numberOf(const Json& object, const char* key) {
+    const Json& value = member(object, key, &Json::is_number);
+    return value.is_number() ? value.get<double>() : -1.0;
   }
+  static const Json& arrayOf(const Json& object, const char* key) { return member(object, key, &Json::is_array); }
 
-  JsonValue info_;
+  Json info_;
 };
 
 TEST_F(BundleResourcesTest, ModuleInfoNamesTheModuleAndTheFactory) {
   EXPECT_EQ(textOf(info_, "Name"), "Velkor Ascentra 1.1");
   EXPECT_EQ(textOf(info_, "Version"), "1.1.0");
   EXPECT_EQ(textOf(info_, "Version"), ASCENTRA_PROJECT_VERSION) << "the module and the project disagree";
-  EXPECT_TRUE(member(info_, "Compatibility", JsonValue::Kind::array).items.empty());
+  EXPECT_TRUE(arrayOf(info_, "Compatibility").empty());
 
   PFactoryInfo factoryInfo{};
   ASSERT_EQ(module_->factory()->getFactoryInfo(&factoryInfo), kResultOk);
-  const JsonValue& factory = member(info_, "Factory Info", JsonValue::Kind::object);
+  const Json& factory = member(info_, "Factory Info", &Json::is_object);
   EXPECT_EQ(textOf(factory, "Vendor"), text(factoryInfo.vendor, PFactoryInfo::kNameSize));
   EXPECT_EQ(textOf(factory, "Vendor"), "Velkor Audio");
   EXPECT_EQ(textOf(factory, "URL"), text(factoryInfo.url, PFactoryInfo::kURLSize));
   EXPECT_EQ(textOf(factory, "E-Mail"), text(factoryInfo.email, PFactoryInfo::kEmailSize));
-  const JsonValue& flags = member(factory, "Flags", JsonValue::Kind::object);
+  const Json& flags = member(factory, "Flags", &Json::is_object);
   const std::pair<const char*, int32> flagBits[] = {{"Classes Discardable", PFactoryInfo::kClassesDiscardable},
                                                     {"Component Non Discardable", PFactoryInfo::kComponentNonDiscardable},
                                                     {"Unicode", PFactoryInfo::kUnicode}};
   for (const auto& [name, bit] : flagBits) {
-    EXPECT_EQ(member(flags, name, JsonValue::Kind::boolean).boolean, (factoryInfo.flags & bit) != 0) << name;
+    EXPECT_EQ(member(flags, name, &Json::is_boolean), (factoryInfo.flags & bit) != 0) << name;
   }
 }
 
@@ -111,13 +118,13 @@ TEST_F(BundleResourcesTest, ModuleInfoClassesAreTheFactorysClasses) {
   PFactoryInfo factoryInfo{};
   ASSERT_EQ(factory.getFactoryInfo(&factoryInfo), kResultOk);
 
-  const JsonValue& classes = member(info_, "Classes", JsonValue::Kind::array);
-  ASSERT_EQ(static_cast<int32>(classes.items.size()), factory.countClasses());
+  const Json& classes = arrayOf(info_, "Classes");
+  ASSERT_EQ(static_cast<int32>(classes.size()), factory.countClasses());
   for (int32 i = 0; i < factory.countClasses(); ++i) {
     SCOPED_TRACE("class " + std::to_string(i));
     PClassInfo2 expected{};
     ASSERT_EQ(factory2->getClassInfo2(i, &expected), kResultOk);
-    const JsonValue& c = classes.items[static_cast<std::size_t>(i)];
+    const Json& c = classes[static_cast<std::size_t>(i)];
 
     const std::string cid = textOf(c, "CID");
     ASSERT_EQ(cid.size(), 32u) << cid;
@@ -136,9 +143,10 @@ TEST_F(BundleResourcesTest, ModuleInfoClassesAreTheFactorysClasses) {
     EXPECT_EQ(textOf(c, "Version"), text(expected.version, PClassInfo2::kVersionSize));
     EXPECT_EQ(textOf(c, "SDKVersion"), text(expected.sdkVersion, PClassInfo2::kVersionSize));
     std::string joined;
-    for (const JsonValue& sub : member(c, "Sub Categories", JsonValue::Kind::array).items) {
-      EXPECT_EQ(sub.kind, JsonValue::Kind::string);
-      joined += (joined.empty() ? "" : "|") + sub.text;
+    for (const Json& sub : arrayOf(c, "Sub Categories")) {
+      ASSERT_TRUE(sub.is_string());
+      if (!joined.empty()) joined += '|';
+      joined += sub.get<std::string>();
     }
     EXPECT_EQ(joined, text(expected.subCategories, PClassInfo2::kSubCategoriesSize));
     EXPECT_EQ(numberOf(c, "Class Flags"), expected.classFlags);
@@ -155,14 +163,13 @@ struct ExpectedSnapshot {
 };
 
 TEST_F(BundleResourcesTest, SnapshotsOfTheProcessorAreListedAndDrawnAtTheirScale) {
-  const JsonValue& classes = member(info_, "Classes", JsonValue::Kind::array);
-  ASSERT_EQ(classes.items.size(), 2u);
-  const std::string processorCid = textOf(classes.items[0], "CID");
-  ASSERT_EQ(textOf(classes.items[0], "Category"), kVstAudioEffectClass);
-  EXPECT_TRUE(member(classes.items[1], "Snapshots", JsonValue::Kind::array).items.empty())
-      << "the controller has no picture of its own";
+  const Json& classes = arrayOf(info_, "Classes");
+  ASSERT_EQ(classes.size(), 2u);
+  const std::string processorCid = textOf(classes[0], "CID");
+  ASSERT_EQ(textOf(classes[0], "Category"), kVstAudioEffectClass);
+  EXPECT_TRUE(arrayOf(classes[1], "Snapshots").empty()) << "the controller has no picture of its own";
 
-  const std::vector<JsonValue>& listed = member(classes.items[0], "Snapshots", JsonValue::Kind::array).items;
+  const Json& listed = arrayOf(classes[0], "Snapshots");
   const fs::path folder = bundlePath() / "Contents" / "Resources" / "Snapshots";
   if (!ASCENTRA_BUNDLE_HAS_SNAPSHOTS) {
     // A cross build without the native snapshot tool.

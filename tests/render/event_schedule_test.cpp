@@ -84,6 +84,34 @@ TEST(EventSchedule, NoteReplacesTheTriggerAndReleaseAtSendsTheMatchingNoteOff) {
   EXPECT_EQ(t.items[1].pitch, 60);
 }
 
+TEST(EventSchedule, WithoutAStartTheFirstPhraseComesFromAnAtEvent) {
+  EXPECT_TRUE(schedule({"--start", "none"}).items.empty());
+  EXPECT_TRUE(schedule({"--start", "none"}).starts.empty());
+
+  const EventSchedule byNote = schedule({"--start", "none", "--at", "1.5:note-on:62,0.5"});
+  ASSERT_EQ(byNote.items.size(), 1u);
+  EXPECT_EQ(byNote.items[0].kind, ItemKind::noteOn);
+  EXPECT_EQ(byNote.items[0].frame, 72000);
+  EXPECT_EQ(byNote.items[0].pitch, 62);
+  EXPECT_EQ(startFrames(byNote), (std::vector<std::int64_t>{72000}));
+  EXPECT_TRUE(planBlock(byNote, 0, 512).notes.empty());
+
+  // The first trigger flips the parameter from its default 0, so it starts a phrase.
+  const EventSchedule byTrigger = schedule({"--start", "none", "--at", "2:trigger"});
+  ASSERT_EQ(pointsOf(byTrigger, kTrigger).size(), 1u);
+  EXPECT_EQ(pointsOf(byTrigger, kTrigger)[0].value, 1.0);
+  EXPECT_EQ(startFrames(byTrigger), (std::vector<std::int64_t>{96000}));
+
+  // --start note without --note: pitch 60 at full velocity.
+  const EventSchedule note = schedule({"--start", "note"});
+  ASSERT_EQ(note.items.size(), 1u);
+  EXPECT_EQ(note.items[0].kind, ItemKind::noteOn);
+  EXPECT_EQ(note.items[0].frame, 0);
+  EXPECT_EQ(note.items[0].pitch, 60);
+  EXPECT_EQ(note.items[0].value, 1.0);
+  EXPECT_TRUE(pointsOf(note, kTrigger).empty());
+}
+
 TEST(EventSchedule, FramesAreSecondsTimesRateRounded) {
   struct Case {
     const char* seconds;

@@ -30,6 +30,7 @@ TEST(RenderOptions, DefaultsMatchTheDocumentedHostSettings) {
   EXPECT_EQ(*o.tempo, 120.0);
   EXPECT_EQ(o.timeSigNumerator, 4);
   EXPECT_EQ(o.timeSigDenominator, 4);
+  EXPECT_EQ(o.start, StartMode::trigger);
   EXPECT_FALSE(o.note.has_value());
   EXPECT_FALSE(o.releaseAt.has_value());
   EXPECT_FALSE(o.playing);
@@ -78,11 +79,44 @@ TEST(RenderOptions, EqualsSignFormReadsLikeTheSeparateValue) {
   EXPECT_FALSE(joined.options.tempo.has_value());
 }
 
+TEST(RenderOptions, DoubleDashEndsTheOptions) {
+  const ParseResult r = parse({"--seconds", "1", "--", "-h"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.action, CommandAction::render);
+  EXPECT_EQ(r.options.out, "-h");
+}
+
 TEST(RenderOptions, NoteVelocityDefaultsToFull) {
   const ParseResult r = parse({"--note", "48", "o.wav"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.options.note->pitch, 48);
   EXPECT_EQ(r.options.note->velocity, 1.0);
+}
+
+TEST(RenderOptions, StartFollowsTheNoteUnlessGiven) {
+  struct Case {
+    std::vector<std::string> args;
+    StartMode start;
+    int pitch;  // of the note-on at frame 0; -1: none
+  };
+  const Case cases[] = {
+      {{}, StartMode::trigger, -1},
+      {{"--note", "48"}, StartMode::note, 48},
+      {{"--start", "note", "--note", "50,0.5"}, StartMode::note, 50},
+      {{"--start", "note"}, StartMode::note, 60},
+      {{"--start", "trigger"}, StartMode::trigger, -1},
+      {{"--start=none", "--release-at", "1"}, StartMode::none, -1},
+      {{"--start", "none", "--start", "trigger"}, StartMode::trigger, -1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("o.wav");
+    const ParseResult r = parse(args);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.start, c.start) << args[0];
+    EXPECT_EQ(r.options.note ? r.options.note->pitch : -1, c.pitch) << args[0];
+  }
+  EXPECT_EQ(parse({"--start", "note", "o.wav"}).options.note->velocity, 1.0);
 }
 
 TEST(RenderOptions, ReadsTheIssueExampleOfTimedEvents) {
@@ -153,7 +187,7 @@ struct BadInput {
 };
 
 const BadInput kBadInputs[] = {
-    {{"--rate"}, "--rate needs a value"},
+    {{"--rate"}, "--rate: 1 required HZ missing"},  // CLI11's own words
     {{"--rate", "abc", "o.wav"}, "--rate"},
     {{"--rate", "0", "o.wav"}, "--rate"},
     {{"--rate", "44100.5", "o.wav"}, "--rate"},
@@ -188,6 +222,9 @@ const BadInput kBadInputs[] = {
     {{"--note", "60,0", "o.wav"}, "velocity"},
     {{"--note", "C4", "o.wav"}, "--note"},
     {{"--release-at", "-1", "o.wav"}, "--release-at"},
+    {{"--start", "silence", "o.wav"}, "'silence' is not trigger, note or none"},
+    {{"--start", "trigger", "--note", "60", "o.wav"}, "--start trigger and --note cannot be combined"},
+    {{"--note", "60", "--start", "none", "o.wav"}, "--start none and --note cannot be combined"},
     {{"--at", "2", "o.wav"}, "SECONDS:EVENT"},
     {{"--at", "x:trigger", "o.wav"}, "--at"},
     {{"--at", "-1:trigger", "o.wav"}, "--at"},

@@ -196,6 +196,10 @@ TEST_F(RenderTool, AutomaticLengthEndsHalfASecondAfterACutPhrase) {
   for (sf_count_t f = phrase / 2; f < phrase; ++f) rise = std::max(rise, std::fabs(wav.samples[f * 2]));
   EXPECT_LT(tail, 1e-6);
   EXPECT_GT(rise, 1e-4);
+  // The file ends exactly half a second after the last frame that sounds: the last block is cut
+  // there, not written whole.
+  const sf_count_t lastLoud = wav.info.frames - silence - 1;
+  EXPECT_GE(std::max(std::fabs(wav.samples[lastLoud * 2]), std::fabs(wav.samples[lastLoud * 2 + 1])), 1e-6);
 }
 
 TEST_F(RenderTool, NoteGateReleaseEndsTheRenderBeforeThePhraseWould) {
@@ -207,6 +211,29 @@ TEST_F(RenderTool, NoteGateReleaseEndsTheRenderBeforeThePhraseWould) {
   ASSERT_TRUE(readWav(file("gate.wav"), wav));
   EXPECT_GE(wav.info.frames, 48000 + 24000);
   EXPECT_LT(wav.info.frames, 2 * 48000);
+}
+
+TEST_F(RenderTool, StartNoneIsSilentUntilTheFirstAtEvent) {
+  ASSERT_EQ(render({"--start", "none", "--quiet", file("silence.wav").string()}).status, 0);
+  WavData silence;
+  ASSERT_TRUE(readWav(file("silence.wav"), silence));
+  EXPECT_EQ(silence.info.frames, 24000) << "half a second of silence, then the end";
+  EXPECT_EQ(peakOf(silence), 0.0);
+
+  const ToolRun run = render({"--start", "none", "--at", "0.5:note-on:60", "--seconds", "1.5", "--quiet",
+                              file("late.wav").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  WavData late;
+  ASSERT_TRUE(readWav(file("late.wav"), late));
+  ASSERT_EQ(late.info.frames, 72000);
+  double before = 0.0;
+  double after = 0.0;
+  for (sf_count_t i = 0; i < late.info.frames * 2; ++i) {
+    double& peak = i < 24000 * 2 ? before : after;
+    peak = std::max(peak, std::fabs(late.samples[static_cast<std::size_t>(i)]));
+  }
+  EXPECT_EQ(before, 0.0) << "nothing sounds before the note";
+  EXPECT_GT(after, 1e-4);
 }
 
 TEST_F(RenderTool, PictureIsAPngOfTheDocumentedSize) {

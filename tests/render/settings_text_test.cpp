@@ -40,6 +40,8 @@ TEST(SettingsText, HostSettingsAndEventsAreNamed) {
   EXPECT_TRUE(contains(d.host, "note-on 67 vel 0.8"));
   EXPECT_TRUE(contains(d.host, "48000 Hz"));
   EXPECT_EQ(d.events, (std::vector<std::string>{"2.5 s Noise level 40 %", "4 s transport stops"}));
+  EXPECT_TRUE(contains(describeSettings(options({"--start", "none"})).host, "silent until an --at event"));
+  EXPECT_TRUE(contains(describeSettings(options({"--start", "note"})).host, "note-on 60 vel 1"));
 }
 
 TEST(SettingsText, ParameterListingHasOneLinePerParameter) {

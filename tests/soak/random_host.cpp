@@ -121,10 +121,10 @@ std::int32_t RandomHost::drawWildOffset(std::int32_t frames) {
 }
 
 void RandomHost::addQueue(ProcessBlock& block, std::uint32_t id, std::int32_t frames, std::int32_t maxPoints) {
-  FakeParamValueQueue* queue = block.inputChanges.addQueue(id);
+  host::ParamValueQueue* queue = block.inputChanges.addQueue(id);
   if (queue == nullptr) return;
   const auto count = static_cast<std::int32_t>(rng.between(1, maxPoints));
-  std::array<std::int32_t, FakeParamValueQueue::kCapacity> offsets{};
+  std::array<std::int32_t, ProcessBlock::kPointCapacity> offsets{};
   const std::int32_t last = std::max(frames, 1) - 1;
   for (std::int32_t i = 0; i < count; ++i) {
     offsets[static_cast<std::size_t>(i)] =
@@ -147,7 +147,7 @@ void RandomHost::addAutomation(ProcessBlock& block, std::int32_t frames) {
       // Trigger and stop all come with the commands, at their own rate.
       auto id = static_cast<std::uint32_t>(rng.between(0, kParamCount - 1));
       if (id == kTrigger || id == kStopAll) id = kPhrasePosition;
-      addQueue(block, id, frames, rng.chance(0.05) ? FakeParamValueQueue::kCapacity : 8);
+      addQueue(block, id, frames, rng.chance(0.05) ? ProcessBlock::kPointCapacity : 8);
     }
   }
 }
@@ -158,9 +158,9 @@ void RandomHost::addCommands(ProcessBlock& block, std::int32_t frames) {
 }
 
 void RandomHost::addEvents(ProcessBlock& block, std::int32_t frames) {
-  const auto count = static_cast<std::int32_t>(rng.chance(0.05) ? rng.between(10, FakeEventList::kCapacity)
+  const auto count = static_cast<std::int32_t>(rng.chance(0.05) ? rng.between(10, ProcessBlock::kEventCapacity)
                                                                 : rng.between(1, 3));
-  std::array<std::int32_t, FakeEventList::kCapacity> offsets{};
+  std::array<std::int32_t, ProcessBlock::kEventCapacity> offsets{};
   const std::int32_t last = std::max(frames, 1) - 1;
   for (std::int32_t i = 0; i < count; ++i) {
     offsets[static_cast<std::size_t>(i)] =

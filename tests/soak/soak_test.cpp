@@ -216,7 +216,7 @@ class SoakRun {
                     {kGateDepth, 0},    {kDrive, 0},         {kStereoWidth, 100}, {kEchoMix, 0},
                     {kReverbMix, 0},    {kOutput, 0},        {kBypass, 0},        {kDirection, 0}};
     for (const auto& s : settings) block.inputChanges.addQueue(s.id)->add(0, plainToNormalized(s.id, s.plain));
-    block.events.add(FakeEventList::noteOn(0, 60, 1.0f));
+    block.events.add(host::noteOnEvent(0, 60, 1.0f));
 
     const auto total = static_cast<std::int64_t>(0.1 * rate);
     double peak = 0.0;

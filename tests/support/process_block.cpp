@@ -91,7 +91,7 @@ double ProcessBlock::sample(std::int32_t channel, std::int32_t index) const {
 }
 
 std::optional<ReportedPoint> ProcessBlock::reportedPhrasePosition() {
-  FakeParamValueQueue* queue = outputChanges.find(kPhrasePosition);
+  host::ParamValueQueue* queue = outputChanges.findQueue(kPhrasePosition);
   if (queue == nullptr || queue->size() == 0) return std::nullopt;
   const std::int32_t last = queue->size() - 1;
   return ReportedPoint{queue->offsetAt(last), queue->valueAt(last)};

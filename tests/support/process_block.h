@@ -1,17 +1,20 @@
 #pragma once
 // Everything one process call needs, owned in one place: output buffers of 32- or 64-bit
 // samples, input and output parameter changes, an event list and a process context. All
-// memory is taken in the constructor, so reusing a block across calls allocates nothing.
+// memory is taken in the constructor, so reusing a block across calls allocates nothing. The
+// lists are the host's (tools/host); tests fill the inputs the way a careless host may (points
+// and events appended as given, in any order, reads failing on demand), and the output list
+// records every point the processor adds, as added.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "host/event_list.h"
+#include "host/parameter_changes.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
-#include "support/fake_event_list.h"
-#include "support/fake_parameter_changes.h"
 
 namespace riser::test {
 
@@ -23,6 +26,11 @@ struct ReportedPoint {
 class ProcessBlock {
  public:
   static constexpr std::int32_t kMaxChannels = 4;
+  // What the lists hold: more queues than the processor has parameters, so that duplicates and
+  // unknown ids fit too.
+  static constexpr std::int32_t kQueueCapacity = 48;
+  static constexpr std::int32_t kPointCapacity = 64;
+  static constexpr std::int32_t kEventCapacity = 64;
 
   /// A block of up to `maxSamples` frames with one output bus of `numChannels` channels.
   ProcessBlock(std::int32_t maxSamples, std::int32_t symbolicSampleSize, std::int32_t numChannels = 2);
@@ -59,9 +67,9 @@ class ProcessBlock {
   /// The last kPhrasePosition point in the output changes, if any.
   std::optional<ReportedPoint> reportedPhrasePosition();
 
-  FakeParameterChanges inputChanges;
-  FakeParameterChanges outputChanges;
-  FakeEventList events;
+  host::ParameterChanges inputChanges{kQueueCapacity, kPointCapacity};
+  host::ParameterChanges outputChanges{kQueueCapacity, kPointCapacity, host::PointOrder::asAdded};
+  host::EventList events{kEventCapacity};
   Steinberg::Vst::ProcessContext context{};
 
  private:

@@ -15,7 +15,22 @@ EventList::EventList(int32 capacity)
     : events_(std::make_unique<Event[]>(static_cast<std::size_t>(std::max<int32>(capacity, 0)))),
       capacity_(std::max<int32>(capacity, 0)) {}
 
+void EventList::clear() {
+  count_ = 0;
+  failFrom_ = -1;
+}
+
+EventList& EventList::add(const Event& e) {
+  if (count_ < capacity_) events_[count_++] = e;
+  return *this;
+}
+
 tresult PLUGIN_API EventList::getEvent(int32 index, Event& e) {
+  if (failFrom_ >= 0 && index >= failFrom_) {
+    // A failing host may still scribble on the output: nothing may be taken from it.
+    e = noteOnEvent(0, 99, 1.0f);
+    return kResultFalse;
+  }
   if (index < 0 || index >= count_) return kResultFalse;
   e = events_[index];
   return kResultTrue;
@@ -40,28 +55,26 @@ tresult PLUGIN_API EventList::queryInterface(const Steinberg::TUID _iid, void** 
   return Steinberg::kNoInterface;
 }
 
-Event noteOnEvent(int32 sampleOffset, int16 pitch, float velocity, int16 channel, int32 noteId,
-                  int32 busIndex) {
+Event noteOnEvent(int32 sampleOffset, int16 pitch, float velocity, int32 noteId, int32 busIndex) {
   Event e{};
   e.busIndex = busIndex;
   e.sampleOffset = sampleOffset;
   e.type = Event::kNoteOnEvent;
-  e.noteOn.channel = channel;
+  e.noteOn.channel = 0;
   e.noteOn.pitch = pitch;
   e.noteOn.velocity = velocity;
   e.noteOn.noteId = noteId;
   return e;
 }
 
-Event noteOffEvent(int32 sampleOffset, int16 pitch, float velocity, int16 channel, int32 noteId,
-                   int32 busIndex) {
+Event noteOffEvent(int32 sampleOffset, int16 pitch, int32 noteId, int32 busIndex) {
   Event e{};
   e.busIndex = busIndex;
   e.sampleOffset = sampleOffset;
   e.type = Event::kNoteOffEvent;
-  e.noteOff.channel = channel;
+  e.noteOff.channel = 0;
   e.noteOff.pitch = pitch;
-  e.noteOff.velocity = velocity;
+  e.noteOff.velocity = 0.0f;
   e.noteOff.noteId = noteId;
   return e;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The host's event list (IEventList) with a fixed, preallocated capacity, and helpers that
-// build note events.
+// The host's event list (IEventList), with a fixed capacity taken at construction: filling,
+// reading and clearing it allocates nothing. addEvent keeps the events in sample order, as a host
+// hands them over. For tests that play a careless or failing host, add() appends events as
+// given and getEvent can be made to fail.
 
 #include <memory>
 
@@ -18,7 +20,12 @@ class EventList final : public Steinberg::Vst::IEventList {
   EventList& operator=(const EventList&) = delete;
   virtual ~EventList() = default;
 
-  void clear() { count_ = 0; }
+  /// Removes every event; reads work again.
+  void clear();
+  /// Appends an event as given, whatever its offset (ignored when full).
+  EventList& add(const Steinberg::Vst::Event& e);
+  /// getEvent fails for this index and every later one, and writes a junk note-on into its output.
+  void failGetEventFrom(Steinberg::int32 index) { failFrom_ = index; }
 
   Steinberg::int32 PLUGIN_API getEventCount() override { return count_; }
   Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index, Steinberg::Vst::Event& e) override;
@@ -36,14 +43,14 @@ class EventList final : public Steinberg::Vst::IEventList {
   std::unique_ptr<Steinberg::Vst::Event[]> events_;
   Steinberg::int32 capacity_ = 0;
   Steinberg::int32 count_ = 0;
+  Steinberg::int32 failFrom_ = -1;  // -1: never fail
 };
 
-// A note-on on event bus 0 unless told otherwise; velocity 0..1; noteId -1 = none.
+// A note-on on event bus 0 unless told otherwise, channel 0; velocity 0..1; noteId -1 = none.
 Steinberg::Vst::Event noteOnEvent(Steinberg::int32 sampleOffset, Steinberg::int16 pitch, float velocity,
-                                  Steinberg::int16 channel = 0, Steinberg::int32 noteId = -1,
-                                  Steinberg::int32 busIndex = 0);
-Steinberg::Vst::Event noteOffEvent(Steinberg::int32 sampleOffset, Steinberg::int16 pitch,
-                                   float velocity = 0.0f, Steinberg::int16 channel = 0,
-                                   Steinberg::int32 noteId = -1, Steinberg::int32 busIndex = 0);
+                                  Steinberg::int32 noteId = -1, Steinberg::int32 busIndex = 0);
+// The matching note-off, velocity 0.
+Steinberg::Vst::Event noteOffEvent(Steinberg::int32 sampleOffset, Steinberg::int16 pitch, Steinberg::int32 noteId = -1,
+                                   Steinberg::int32 busIndex = 0);
 
 }  // namespace riser::host

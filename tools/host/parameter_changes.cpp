@@ -5,26 +5,38 @@
 namespace riser::host {
 
 using Steinberg::int32;
-using Steinberg::kInvalidArgument;
 using Steinberg::kResultFalse;
-using Steinberg::kResultOk;
 using Steinberg::kResultTrue;
 using Steinberg::tresult;
 using Steinberg::Vst::ParamID;
 using Steinberg::Vst::ParamValue;
 
-void ParamValueQueue::allocate(int32 capacity) {
+void ParamValueQueue::allocate(int32 capacity, PointOrder order) {
   capacity_ = std::max<int32>(capacity, 0);
   points_ = std::make_unique<Point[]>(static_cast<std::size_t>(capacity_));
+  order_ = order;
   count_ = 0;
 }
 
 void ParamValueQueue::reset(ParamID id) {
   id_ = id;
   count_ = 0;
+  failFrom_ = -1;
+  reportedCount_ = -1;
+}
+
+ParamValueQueue& ParamValueQueue::add(int32 sampleOffset, ParamValue value) {
+  if (count_ < capacity_) points_[count_++] = Point{sampleOffset, value};
+  return *this;
 }
 
 tresult PLUGIN_API ParamValueQueue::getPoint(int32 index, int32& sampleOffset, ParamValue& value) {
+  if (failFrom_ >= 0 && index >= failFrom_) {
+    // A failing host may still scribble on the outputs: nothing may be taken from them.
+    sampleOffset = 0;
+    value = 1.0;
+    return kResultFalse;
+  }
   if (index < 0 || index >= count_) return kResultFalse;
   sampleOffset = points_[index].sampleOffset;
   value = points_[index].value;
@@ -33,15 +45,17 @@ tresult PLUGIN_API ParamValueQueue::getPoint(int32 index, int32& sampleOffset, P
 
 tresult PLUGIN_API ParamValueQueue::addPoint(int32 sampleOffset, ParamValue value, int32& index) {
   int32 at = count_;
-  for (int32 i = 0; i < count_; ++i) {
-    if (points_[i].sampleOffset == sampleOffset) {
-      points_[i].value = value;
-      index = i;
-      return kResultTrue;
-    }
-    if (points_[i].sampleOffset > sampleOffset) {
-      at = i;
-      break;
+  if (order_ == PointOrder::sorted) {
+    for (int32 i = 0; i < count_; ++i) {
+      if (points_[i].sampleOffset == sampleOffset) {
+        points_[i].value = value;
+        index = i;
+        return kResultTrue;
+      }
+      if (points_[i].sampleOffset > sampleOffset) {
+        at = i;
+        break;
+      }
     }
   }
   if (count_ >= capacity_) return kResultFalse;
@@ -59,11 +73,16 @@ tresult PLUGIN_API ParamValueQueue::queryInterface(const Steinberg::TUID _iid, v
   return Steinberg::kNoInterface;
 }
 
-ParameterChanges::ParameterChanges(int32 queueCapacity, int32 pointCapacity)
-    : queues_(
-          std::make_unique<ParamValueQueue[]>(static_cast<std::size_t>(std::max<int32>(queueCapacity, 0)))),
+ParameterChanges::ParameterChanges(int32 queueCapacity, int32 pointCapacity, PointOrder order)
+    : queues_(std::make_unique<ParamValueQueue[]>(static_cast<std::size_t>(std::max<int32>(queueCapacity, 0)))),
+      missing_(std::make_unique<bool[]>(static_cast<std::size_t>(std::max<int32>(queueCapacity, 0)))),
       capacity_(std::max<int32>(queueCapacity, 0)) {
-  for (int32 i = 0; i < capacity_; ++i) queues_[i].allocate(pointCapacity);
+  for (int32 i = 0; i < capacity_; ++i) queues_[i].allocate(pointCapacity, order);
+}
+
+void ParameterChanges::clear() {
+  count_ = 0;
+  refusing_ = false;
 }
 
 bool ParameterChanges::addChange(ParamID id, int32 sampleOffset, ParamValue value) {
@@ -73,9 +92,20 @@ bool ParameterChanges::addChange(ParamID id, int32 sampleOffset, ParamValue valu
   return queue != nullptr && queue->addPoint(sampleOffset, value, pointIndex) == kResultTrue;
 }
 
+ParamValueQueue* ParameterChanges::addQueue(ParamID id) {
+  if (count_ >= capacity_) return nullptr;
+  missing_[count_] = false;
+  queues_[count_].reset(id);
+  return &queues_[count_++];
+}
+
+void ParameterChanges::addMissingQueue() {
+  if (count_ < capacity_) missing_[count_++] = true;
+}
+
 ParamValueQueue* ParameterChanges::findQueue(ParamID id) const {
   for (int32 i = 0; i < count_; ++i) {
-    if (queues_[i].getParameterId() == id) return &queues_[i];
+    if (!missing_[i] && queues_[i].getParameterId() == id) return &queues_[i];
   }
   return nullptr;
 }
@@ -87,22 +117,19 @@ bool ParameterChanges::lastPoint(ParamID id, int32& sampleOffset, ParamValue& va
 }
 
 Steinberg::Vst::IParamValueQueue* PLUGIN_API ParameterChanges::getParameterData(int32 index) {
-  if (index < 0 || index >= count_) return nullptr;
+  if (index < 0 || index >= count_ || missing_[index]) return nullptr;
   return &queues_[index];
 }
 
-Steinberg::Vst::IParamValueQueue* PLUGIN_API ParameterChanges::addParameterData(const ParamID& id,
-                                                                                int32& index) {
-  for (int32 i = 0; i < count_; ++i) {
-    if (queues_[i].getParameterId() == id) {
-      index = i;
-      return &queues_[i];
-    }
+Steinberg::Vst::IParamValueQueue* PLUGIN_API ParameterChanges::addParameterData(const ParamID& id, int32& index) {
+  if (refusing_) return nullptr;
+  if (ParamValueQueue* queue = findQueue(id)) {
+    index = static_cast<int32>(queue - queues_.get());
+    return queue;
   }
-  if (count_ >= capacity_) return nullptr;
-  queues_[count_].reset(id);
-  index = count_;
-  return &queues_[count_++];
+  ParamValueQueue* queue = addQueue(id);
+  if (queue != nullptr) index = count_ - 1;
+  return queue;
 }
 
 tresult PLUGIN_API ParameterChanges::queryInterface(const Steinberg::TUID _iid, void** obj) {

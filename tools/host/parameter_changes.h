@@ -1,8 +1,12 @@
 #pragma once
 // The host's parameter change lists: IParameterChanges with its IParamValueQueue entries.
 //
-// All storage is allocated by the constructor, so filling, reading and clearing a list
-// during processing allocates nothing. A full list or queue refuses further entries.
+// All storage is allocated by the constructor, so filling, reading and clearing a list during
+// processing allocates nothing. A full list or queue refuses further entries. As a host fills
+// them, queues come one per parameter and keep their points in sample order (addChange,
+// addParameterData, addPoint). For tests that play a careless or failing host, queues and points
+// can also be appended as given (addQueue, add), a slot can hold no queue, and reads or new
+// queues can be made to fail.
 
 #include <memory>
 
@@ -11,6 +15,12 @@
 
 namespace riser::host {
 
+/// What addPoint does with a point.
+enum class PointOrder {
+  sorted,   // into sample order, one value per sample: a point at an offset already there replaces it
+  asAdded,  // appended as given: what a plug-in wrote, exactly
+};
+
 class ParamValueQueue final : public Steinberg::Vst::IParamValueQueue {
  public:
   ParamValueQueue() = default;
@@ -18,16 +28,27 @@ class ParamValueQueue final : public Steinberg::Vst::IParamValueQueue {
   ParamValueQueue& operator=(const ParamValueQueue&) = delete;
   virtual ~ParamValueQueue() = default;
 
-  // Called once by the owning list: the id is set per use, the capacity for good.
-  void allocate(Steinberg::int32 capacity);
+  // Called once by the owning list: the id is set per use, the capacity and order for good.
+  void allocate(Steinberg::int32 capacity, PointOrder order);
+  /// Empties the queue and gives it an id; reads work again.
   void reset(Steinberg::Vst::ParamID id);
 
+  /// Appends a point as given, whatever its offset (ignored when full).
+  ParamValueQueue& add(Steinberg::int32 sampleOffset, Steinberg::Vst::ParamValue value);
+  /// getPoint fails for this index and every later one, and writes junk into its outputs.
+  void failGetPointFrom(Steinberg::int32 index) { failFrom_ = index; }
+  /// getPointCount reports this many points whatever was added (reads beyond those fail).
+  void reportPointCount(Steinberg::int32 pointCount) { reportedCount_ = pointCount; }
+
+  Steinberg::int32 size() const { return count_; }
+  Steinberg::int32 offsetAt(Steinberg::int32 index) const { return points_[index].sampleOffset; }
+  Steinberg::Vst::ParamValue valueAt(Steinberg::int32 index) const { return points_[index].value; }
+
   Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id_; }
-  Steinberg::int32 PLUGIN_API getPointCount() override { return count_; }
+  Steinberg::int32 PLUGIN_API getPointCount() override { return reportedCount_ >= 0 ? reportedCount_ : count_; }
   Steinberg::tresult PLUGIN_API getPoint(Steinberg::int32 index, Steinberg::int32& sampleOffset,
                                          Steinberg::Vst::ParamValue& value) override;
-  // Keeps the points in sample order; a point at an offset already present replaces that
-  // point's value (one value per sample), as the SDK's own host classes do.
+  // As the queue's PointOrder says; the SDK's own host classes keep the sorted order.
   Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32 sampleOffset, Steinberg::Vst::ParamValue value,
                                          Steinberg::int32& index) override;
 
@@ -47,6 +68,9 @@ class ParamValueQueue final : public Steinberg::Vst::IParamValueQueue {
   std::unique_ptr<Point[]> points_;
   Steinberg::int32 capacity_ = 0;
   Steinberg::int32 count_ = 0;
+  PointOrder order_ = PointOrder::sorted;
+  Steinberg::int32 failFrom_ = -1;       // -1: never fail
+  Steinberg::int32 reportedCount_ = -1;  // -1: the real count
 };
 
 class ParameterChanges final : public Steinberg::Vst::IParameterChanges {
@@ -55,22 +79,30 @@ class ParameterChanges final : public Steinberg::Vst::IParameterChanges {
   static constexpr Steinberg::int32 kDefaultPointCapacity = 64;
 
   explicit ParameterChanges(Steinberg::int32 queueCapacity = kDefaultQueueCapacity,
-                            Steinberg::int32 pointCapacity = kDefaultPointCapacity);
+                            Steinberg::int32 pointCapacity = kDefaultPointCapacity,
+                            PointOrder order = PointOrder::sorted);
   ParameterChanges(const ParameterChanges&) = delete;
   ParameterChanges& operator=(const ParameterChanges&) = delete;
   virtual ~ParameterChanges() = default;
 
-  // Empties the list for the next block.
-  void clear() { count_ = 0; }
+  /// Empties the list for the next block; new queues are taken again.
+  void clear();
 
   // Host side: one point on the queue for id (the queue is added when missing).
   // False when the list or the queue is full.
   bool addChange(Steinberg::Vst::ParamID id, Steinberg::int32 sampleOffset, Steinberg::Vst::ParamValue value);
 
+  /// Appends a queue for `id`, even when the list has one already. Null when full.
+  ParamValueQueue* addQueue(Steinberg::Vst::ParamID id);
+  /// Appends a slot for which getParameterData returns null.
+  void addMissingQueue();
+  /// addParameterData returns null while set.
+  void refuseNewQueues(bool refuse) { refusing_ = refuse; }
+
   // Reading back (output changes): the last point of id's queue. False when there is none.
   bool lastPoint(Steinberg::Vst::ParamID id, Steinberg::int32& sampleOffset,
                  Steinberg::Vst::ParamValue& value) const;
-  // The queue for id, or null.
+  // The first queue for id, or null.
   ParamValueQueue* findQueue(Steinberg::Vst::ParamID id) const;
 
   Steinberg::int32 PLUGIN_API getParameterCount() override { return count_; }
@@ -92,8 +124,10 @@ class ParameterChanges final : public Steinberg::Vst::IParameterChanges {
  private:
   HostRefCount refs_;
   std::unique_ptr<ParamValueQueue[]> queues_;
+  std::unique_ptr<bool[]> missing_;  // per slot: no queue there
   Steinberg::int32 capacity_ = 0;
   Steinberg::int32 count_ = 0;
+  bool refusing_ = false;
 };
 
 }  // namespace riser::host

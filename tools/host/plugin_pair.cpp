@@ -1,6 +1,6 @@
 #include "host/plugin_pair.h"
 
-#include "host/byte_stream.h"
+#include "host/host_memory_stream.h"
 
 namespace riser::host {
 
@@ -91,7 +91,7 @@ void PluginPair::noteStream(int32 refCount) {
 
 tresult PluginPair::getProcessorState(std::vector<char>& bytes) {
   if (component_ == nullptr) return kNotInitialized;
-  ByteStream stream;
+  HostMemoryStream stream;
   const tresult r = component_->getState(&stream);
   noteStream(stream.refCount());
   bytes = stream.bytes();
@@ -100,7 +100,7 @@ tresult PluginPair::getProcessorState(std::vector<char>& bytes) {
 
 tresult PluginPair::setProcessorState(const std::vector<char>& bytes) {
   if (component_ == nullptr) return kNotInitialized;
-  ByteStream stream(bytes);
+  HostMemoryStream stream(bytes);
   const tresult r = component_->setState(&stream);
   noteStream(stream.refCount());
   return r;
@@ -108,7 +108,7 @@ tresult PluginPair::setProcessorState(const std::vector<char>& bytes) {
 
 tresult PluginPair::getControllerState(std::vector<char>& bytes) {
   if (controller_ == nullptr) return kNotInitialized;
-  ByteStream stream;
+  HostMemoryStream stream;
   const tresult r = controller_->getState(&stream);
   noteStream(stream.refCount());
   bytes = stream.bytes();
@@ -117,7 +117,7 @@ tresult PluginPair::getControllerState(std::vector<char>& bytes) {
 
 tresult PluginPair::setControllerState(const std::vector<char>& bytes) {
   if (controller_ == nullptr) return kNotInitialized;
-  ByteStream stream(bytes);
+  HostMemoryStream stream(bytes);
   const tresult r = controller_->setState(&stream);
   noteStream(stream.refCount());
   return r;
@@ -125,7 +125,7 @@ tresult PluginPair::setControllerState(const std::vector<char>& bytes) {
 
 tresult PluginPair::setControllerComponentState(const std::vector<char>& bytes) {
   if (controller_ == nullptr) return kNotInitialized;
-  ByteStream stream(bytes);
+  HostMemoryStream stream(bytes);
   const tresult r = controller_->setComponentState(&stream);
   noteStream(stream.refCount());
   return r;

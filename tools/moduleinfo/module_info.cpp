@@ -1,119 +1,54 @@
 #include "moduleinfo/module_info.h"
 
-#include <array>
-#include <charconv>
-#include <cstdio>
-
-#include "presets/utf8.h"
+#include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace riser::moduleinfo {
 namespace {
 
-void appendEscape(std::string& out, std::uint32_t codePoint) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(codePoint));
-  out += buffer;
+using Json = nlohmann::ordered_json;  // keys in the order they are set, as the format lists them
+
+// ASCII only: everything else as escaped UTF-16 units, which every JSON and JSON5 reader takes
+// (U+2028 and U+2029 written as they are end a line for some). Bytes that are not well-formed
+// UTF-8 become U+FFFD instead of an exception, so the file stays valid whatever a factory reports.
+std::string dumped(const Json& value, int indent) {
+  return value.dump(indent, ' ', true, Json::error_handler_t::replace);
 }
 
-std::string numberText(double value) {
-  std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
+// The library writes every double with a decimal point (2.0): a whole scale factor goes in as the
+// integer it is, so that it reads "Scale Factor": 2 like the file always had it.
+Json scaleFactor(double scale) {
+  if (std::trunc(scale) == scale && std::fabs(scale) < 0x1p53) return static_cast<std::int64_t>(scale);
+  return scale;
 }
 
-// Writes nested values with two-space indents and commas between siblings.
-class Writer {
- public:
-  std::string take() { return std::move(out_) + "\n"; }
+Json factoryJson(const FactoryEntry& factory) {
+  Json flags = Json::object();
+  for (const FactoryFlagName& flag : kFactoryFlagNames) flags[flag.name] = (factory.flags & flag.bit) != 0;
+  return Json{{"Vendor", factory.vendor}, {"URL", factory.url}, {"E-Mail", factory.email}, {"Flags", flags}};
+}
 
-  void beginObject(std::string_view key = {}) { open(key, '{'); }
-  void endObject() { close('}'); }
-  void beginArray(std::string_view key = {}) { open(key, '['); }
-  void endArray() { close(']'); }
-
-  void string(std::string_view key, std::string_view value) { scalar(key, jsonString(value)); }
-  void string(std::string_view value) { scalar({}, jsonString(value)); }
-  void integer(std::string_view key, long long value) { scalar(key, std::to_string(value)); }
-  void number(std::string_view key, double value) { scalar(key, numberText(value)); }
-  void boolean(std::string_view key, bool value) { scalar(key, value ? "true" : "false"); }
-
- private:
-  void item(std::string_view key) {
-    if (!firstInLevel_.empty()) {
-      if (!firstInLevel_.back()) out_ += ',';
-      firstInLevel_.back() = false;
-      out_ += '\n';
-      out_.append(2 * firstInLevel_.size(), ' ');
-    }
-    if (!key.empty()) {
-      out_ += jsonString(key);
-      out_ += ": ";
-    }
+Json classJson(const ClassEntry& c) {
+  Json snapshots = Json::array();
+  for (const SnapshotEntry& s : c.snapshots) {
+    snapshots.push_back(Json{{"Scale Factor", scaleFactor(s.scaleFactor)}, {"Path", s.path}});
   }
-  void scalar(std::string_view key, const std::string& text) {
-    item(key);
-    out_ += text;
-  }
-  void open(std::string_view key, char bracket) {
-    item(key);
-    out_ += bracket;
-    firstInLevel_.push_back(true);
-  }
-  void close(char bracket) {
-    const bool empty = firstInLevel_.back();
-    firstInLevel_.pop_back();
-    if (!empty) {
-      out_ += '\n';
-      out_.append(2 * firstInLevel_.size(), ' ');
-    }
-    out_ += bracket;
-  }
-
-  std::string out_;
-  std::vector<bool> firstInLevel_;
-};
+  return Json{{"CID", c.cid},
+              {"Category", c.category},
+              {"Name", c.name},
+              {"Vendor", c.vendor},
+              {"Version", c.version},
+              // The key as the format's own reader spells it; it rejects any other spelling.
+              {"SDKVersion", c.sdkVersion},
+              {"Sub Categories", c.subCategories},
+              {"Class Flags", c.classFlags},
+              {"Cardinality", c.cardinality},
+              {"Snapshots", snapshots}};
+}
 
 }  // namespace
 
-std::string jsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto c = static_cast<std::uint8_t>(utf8[i]);
-    if (c < 0x80) {
-      switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-          if (c < 0x20 || c == 0x7F) {
-            appendEscape(out, c);
-          } else {
-            out += static_cast<char>(c);
-          }
-      }
-      ++i;
-      continue;
-    }
-    std::uint32_t codePoint = 0;
-    const std::size_t length = decodeUtf8(utf8, i, codePoint);
-    if (length == 0) {
-      appendEscape(out, 0xFFFD);
-      ++i;
-    } else if (codePoint == 0x2028 || codePoint == 0x2029) {
-      appendEscape(out, codePoint);
-      i += length;
-    } else {
-      out.append(utf8.substr(i, length));
-      i += length;
-    }
-  }
-  out += '"';
-  return out;
-}
+std::string jsonString(std::string_view utf8) { return dumped(Json(std::string(utf8)), -1); }
 
 std::vector<std::string> splitSubCategories(std::string_view subCategories) {
   std::vector<std::string> parts;
@@ -128,48 +63,14 @@ std::vector<std::string> splitSubCategories(std::string_view subCategories) {
 }
 
 std::string moduleInfoJson(const ModuleInfo& info) {
-  Writer w;
-  w.beginObject();
-  w.string("Name", info.name);
-  w.string("Version", info.version);
-  w.beginObject("Factory Info");
-  w.string("Vendor", info.factory.vendor);
-  w.string("URL", info.factory.url);
-  w.string("E-Mail", info.factory.email);
-  w.beginObject("Flags");
-  for (const FactoryFlagName& flag : kFactoryFlagNames) w.boolean(flag.name, (info.factory.flags & flag.bit) != 0);
-  w.endObject();
-  w.endObject();
-  w.beginArray("Compatibility");
-  w.endArray();
-  w.beginArray("Classes");
-  for (const ClassEntry& c : info.classes) {
-    w.beginObject();
-    w.string("CID", c.cid);
-    w.string("Category", c.category);
-    w.string("Name", c.name);
-    w.string("Vendor", c.vendor);
-    w.string("Version", c.version);
-    // The key as the format's own reader spells it; it rejects any other spelling.
-    w.string("SDKVersion", c.sdkVersion);
-    w.beginArray("Sub Categories");
-    for (const std::string& sub : c.subCategories) w.string(sub);
-    w.endArray();
-    w.integer("Class Flags", c.classFlags);
-    w.integer("Cardinality", c.cardinality);
-    w.beginArray("Snapshots");
-    for (const SnapshotEntry& s : c.snapshots) {
-      w.beginObject();
-      w.number("Scale Factor", s.scaleFactor);
-      w.string("Path", s.path);
-      w.endObject();
-    }
-    w.endArray();
-    w.endObject();
-  }
-  w.endArray();
-  w.endObject();
-  return w.take();
+  Json classes = Json::array();
+  for (const ClassEntry& c : info.classes) classes.push_back(classJson(c));
+  const Json document{{"Name", info.name},
+                      {"Version", info.version},
+                      {"Factory Info", factoryJson(info.factory)},
+                      {"Compatibility", Json::array()},
+                      {"Classes", classes}};
+  return dumped(document, 2) + "\n";
 }
 
 }  // namespace riser::moduleinfo

@@ -52,16 +52,16 @@ inline constexpr FactoryFlagName kFactoryFlagNames[] = {
     {1 << 4, "Unicode"},
 };
 
-/// A JSON string literal, quotes included, for UTF-8 text. Quote, backslash and control
-/// characters are escaped, as are U+2028 and U+2029 (line breaks to JSON5 readers). Bytes that
-/// are not well-formed UTF-8 become U+FFFD, so the file stays valid whatever a factory reports.
+/// A JSON string literal, quotes included, for UTF-8 text, as the module info writes it: ASCII,
+/// with quote, backslash, control characters and everything beyond ASCII escaped (UTF-16 pairs
+/// beyond U+FFFF); bytes that are not well-formed UTF-8 become U+FFFD.
 std::string jsonString(std::string_view utf8);
 
 /// The sub-category string of a class info ("Instrument|Synth") as a list; empty parts are dropped.
 std::vector<std::string> splitSubCategories(std::string_view subCategories);
 
-/// The whole moduleinfo.json text: strict JSON (which is also JSON5), two-space indents, a final
-/// newline. "Compatibility" is written as an empty list.
+/// The whole moduleinfo.json text: strict ASCII JSON (which is also JSON5), keys in the format's
+/// order, two-space indents, a final newline. "Compatibility" is written as an empty list.
 std::string moduleInfoJson(const ModuleInfo& info);
 
 }  // namespace riser::moduleinfo

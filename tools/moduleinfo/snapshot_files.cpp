@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <string>
 #include <system_error>
+
+#include "cli/number_text.h"
 
 namespace riser::moduleinfo {
 namespace {
@@ -27,10 +27,8 @@ std::optional<double> readScale(std::string_view text) {
   if (!std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); })) {
     return std::nullopt;
   }
-  double value = 0.0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
-  if (!std::isfinite(value) || !(value > 0.0)) return std::nullopt;
+  const std::optional<double> value = cli::readNumber(text);
+  if (!value || !(*value > 0.0)) return std::nullopt;
   return value;
 }
 

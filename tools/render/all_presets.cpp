@@ -5,15 +5,17 @@
 #include <string>
 #include <system_error>
 
+#include "cli/quoted_text.h"
 #include "presets/factory_bank.h"
 #include "render/overview_page.h"
 #include "render/preset_sound.h"
-#include "render/quoted_text.h"
 #include "render/render_job.h"
 #include "render/safe_file_name.h"
 #include "render/settings_text.h"
 
 namespace riser::render {
+
+using cli::inQuotes;
 
 namespace {
 

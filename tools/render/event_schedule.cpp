@@ -34,10 +34,17 @@ std::vector<Entry> requestedEntries(const RenderOptions& o) {
     entries.push_back(Entry{item.frame, item, flips, std::move(source)});
   };
   const int rootPitch = o.note ? o.note->pitch : 60;
-  if (o.note) {
-    add(0.0, ScheduleItem{0, ItemKind::noteOn, 0, o.note->velocity, o.note->pitch, false}, false, "--note");
-  } else {
-    add(0.0, ScheduleItem{0, ItemKind::point, kTrigger, 1.0, 0, false}, false, "the start trigger");
+  switch (o.start) {
+    case StartMode::trigger:
+      add(0.0, ScheduleItem{0, ItemKind::point, kTrigger, 1.0, 0, false}, false, "the start trigger");
+      break;
+    case StartMode::note: {
+      const NoteSetting note = o.note.value_or(NoteSetting{});
+      add(0.0, ScheduleItem{0, ItemKind::noteOn, 0, note.velocity, note.pitch, false}, false, "--note");
+      break;
+    }
+    case StartMode::none:
+      break;
   }
   if (o.releaseAt) {
     add(*o.releaseAt, ScheduleItem{0, ItemKind::noteOff, 0, 0.0, rootPitch, false}, false,

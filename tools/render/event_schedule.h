@@ -48,7 +48,7 @@ struct ScheduleResult {
 /// round(seconds x rate), the frame an option's time names.
 std::int64_t frameAt(double seconds, int sampleRate);
 
-/// The phrase start (a kTrigger point 0 -> 1, or the --note note-on) at frame 0, the --release-at
+/// The phrase start at frame 0 (a kTrigger point 0 -> 1, the note-on, or none), the --release-at
 /// note-off and every --at event. Trigger and stop points flip the value the parameter has at
 /// that point. Fails when an event lies at or after the end of a fixed-length render.
 ScheduleResult buildSchedule(const RenderOptions& options);

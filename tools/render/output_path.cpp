@@ -5,9 +5,11 @@
 #include <cstring>
 #include <system_error>
 
-#include "render/quoted_text.h"
+#include "cli/quoted_text.h"
 
 namespace riser::render {
+
+using cli::inQuotes;
 
 bool checkOutputPath(const std::filesystem::path& path, std::string& error) {
   std::error_code ec;

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <memory>
 
+#include "cli/quoted_text.h"
 #include "render/cairo_draw.h"
-#include "render/quoted_text.h"
 
 namespace riser::render {
+
+using cli::inQuotes;
 
 namespace {
 

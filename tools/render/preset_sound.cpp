@@ -1,11 +1,13 @@
 #include "render/preset_sound.h"
 
+#include "cli/quoted_text.h"
 #include "params/value_mapping.h"
 #include "presets/factory_bank.h"
 #include "presets/preset_file.h"
-#include "render/quoted_text.h"
 
 namespace riser::render {
+
+using cli::inQuotes;
 
 SoundValues storedSoundValues(const SoundSettings& stored) {
   SoundValues values = defaultSoundSettings();

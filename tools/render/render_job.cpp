@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,40 @@ namespace {
 
 constexpr int kBadInput = 2;
 
-template <typename Sample>
-bool writeSamples(WavFile& wav, const std::vector<Sample>& samples, std::int64_t frames, std::string& error) {
-  return wav.write(samples.data(), frames, error);
-}
+// Writes each block to the WAV file as it comes, and keeps a copy for the picture when one is
+// drawn.
+class RenderFiles final : public BlockSink {
+ public:
+  explicit RenderFiles(const RenderOptions& options) : options_(options) {}
+
+  bool begin(int channels, std::string& error) override {
+    wav_ = WavFile::create(options_.out, options_.sampleRate, channels, options_.floatBits, error);
+    if (options_.png) picture_.assign(static_cast<std::size_t>(channels), {});
+    return wav_ != nullptr;
+  }
+  bool write(std::span<const float* const> channels, std::int32_t frames, std::string& error) override {
+    return take(channels, frames, error);
+  }
+  bool write(std::span<const double* const> channels, std::int32_t frames, std::string& error) override {
+    return take(channels, frames, error);
+  }
+
+  bool commit(std::string& error) { return wav_->commit(error); }
+  std::vector<std::vector<double>> takePicture() { return std::move(picture_); }
+
+ private:
+  template <typename Sample>
+  bool take(std::span<const Sample* const> channels, std::int32_t frames, std::string& error) {
+    for (std::size_t c = 0; c < picture_.size(); ++c) {
+      picture_[c].insert(picture_[c].end(), channels[c], channels[c] + frames);
+    }
+    return wav_->write(channels, frames, error);
+  }
+
+  const RenderOptions& options_;
+  std::unique_ptr<WavFile> wav_;
+  std::vector<std::vector<double>> picture_;  // with a picture only
+};
 
 RenderStatus badInput(std::string why) { return RenderStatus{kBadInput, std::move(why)}; }
 
@@ -46,21 +77,17 @@ RenderStatus render(const RenderOptions& options, const std::filesystem::path& b
       std::max(rules.naturalEndFrame, rules.lastItemFrame) + rules.silenceFrames +
       frameAt(scheduled.schedule.maxReleaseSeconds, options.sampleRate));
   Progress progress(!options.quiet, options.sampleRate, expectedFrames);
-  const RenderStatus status = renderRiser(options, bundle, scheduled.schedule, audio,
+  RenderFiles files(options);
+  const RenderStatus status = renderRiser(options, bundle, scheduled.schedule, files, audio,
                                           [&](std::int64_t frames, std::int64_t maxFrames) {
                                             progress.update(frames, maxFrames);
                                           });
   if (!status.ok()) return status;
   progress.finish(audio.frames);
-
-  std::unique_ptr<WavFile> wav =
-      WavFile::create(options.out, audio.sampleRate, audio.channels, audio.floatBits, error);
-  if (!wav) return badInput(error);
-  const bool written = audio.floatBits == 64 ? writeSamples(*wav, audio.samples64, audio.frames, error)
-                                             : writeSamples(*wav, audio.samples32, audio.frames, error);
-  if (!written || !wav->commit(error)) return badInput(error);
+  if (!files.commit(error)) return badInput(error);
 
   if (options.png) {
+    audio.samples = files.takePicture();
     std::string heading = bundle.stem().string() + "  -  ";
     if (options.presetSound) heading += options.presetSound->name + "  -  ";
     heading += options.out.filename().string();

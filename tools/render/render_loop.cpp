@@ -5,20 +5,23 @@
 #include <atomic>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
-#include "host/byte_stream.h"
+#include "cli/quoted_text.h"
 #include "host/event_list.h"
 #include "host/factory_classes.h"
+#include "host/host_memory_stream.h"
 #include "host/module.h"
 #include "host/parameter_changes.h"
 #include "host/plugin_pair.h"
 #include "host/process_context.h"
 #include "params/component_state.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
-#include "render/quoted_text.h"
 #include "render/render_length.h"
 
 namespace riser::render {
+
+using cli::inQuotes;
 
 namespace {
 
@@ -45,7 +48,7 @@ RenderStatus failed(std::string why) { return RenderStatus{1, std::move(why)}; }
 std::vector<char> componentStateBytes(const SoundValues& values) {
   std::array<std::atomic<double>, kParamCount> staged;
   for (std::size_t i = 0; i < staged.size(); ++i) staged[i].store(values[i]);
-  host::ByteStream stream;
+  host::HostMemoryStream stream;
   if (writeComponentState(&stream, staged) != kResultOk) return {};
   return stream.bytes();
 }
@@ -126,34 +129,96 @@ bool fillBlockInput(const BlockPlan& plan, host::ParameterChanges& changes, host
   return true;
 }
 
-// Appends the block's samples unchanged and notes each frame's largest magnitude.
-void takeBlockOutput(const host::AudioBuffers& buffers, int32 length, RenderedAudio& out, std::vector<double>& peaks) {
-  peaks.assign(static_cast<std::size_t>(length), 0.0);
-  for (int32 i = 0; i < length; ++i) {
-    double& peak = peaks[static_cast<std::size_t>(i)];
-    for (int32 c = 0; c < out.channels; ++c) {
-      double magnitude = 0.0;
-      if (out.floatBits == 64) {
-        const double* channel = buffers.output64(0, c);
-        const double v = channel != nullptr ? channel[i] : 0.0;
-        out.samples64.push_back(v);
-        magnitude = std::fabs(v);
-      } else {
-        const float* channel = buffers.output32(0, c);
-        const float v = channel != nullptr ? channel[i] : 0.0f;
-        out.samples32.push_back(v);
-        magnitude = std::fabs(static_cast<double>(v));
-      }
+// The host's output buffer of each of the plug-in's channels, for the render's sample size.
+template <typename Sample>
+std::vector<const Sample*> outputChannels(const host::AudioBuffers& buffers, int channels) {
+  std::vector<const Sample*> pointers;
+  for (int32 c = 0; c < channels; ++c) {
+    if constexpr (std::is_same_v<Sample, double>) {
+      pointers.push_back(buffers.output64(0, c));
+    } else {
+      pointers.push_back(buffers.output32(0, c));
+    }
+  }
+  return pointers;
+}
+
+// The largest magnitude over the channels of each frame of the block.
+template <typename Sample>
+void framePeaks(const std::vector<const Sample*>& channels, int32 frames, std::vector<double>& peaks) {
+  peaks.assign(static_cast<std::size_t>(frames), 0.0);
+  for (const Sample* channel : channels) {
+    for (int32 i = 0; i < frames; ++i) {
+      const double magnitude = std::fabs(static_cast<double>(channel[i]));
       // A NaN must count as sound, not as silence.
+      double& peak = peaks[static_cast<std::size_t>(i)];
       peak = std::max(peak, std::isnan(magnitude) ? HUGE_VAL : magnitude);
     }
   }
 }
 
+// Block after block until the length rules say the render is complete; each block's kept frames
+// go to the sink as they come.
+template <typename Sample>
+RenderStatus renderBlocks(host::PluginPair& pair, const RenderOptions& options, const EventSchedule& schedule,
+                          BlockSink& sink, RenderedAudio& out, const ProgressCallback& progress) {
+  const std::vector<const Sample*> channels = outputChannels<Sample>(pair.buffers(), out.channels);
+  if (std::find(channels.begin(), channels.end(), nullptr) != channels.end()) {
+    return failed("the host has no output buffer for every channel");
+  }
+  std::string error;
+  if (!sink.begin(out.channels, error)) return refused(error);
+
+  int32 pointCapacity = 1;
+  int32 noteCapacity = 1;
+  listCapacities(schedule, pointCapacity, noteCapacity);
+  host::ParameterChanges changes(kParamCount, pointCapacity);
+  host::EventList events(noteCapacity);
+  ProcessContext context = hostContext(options);
+
+  LengthTracker tracker(lengthRules(schedule, options.sampleRate));
+  std::vector<double> peaks;
+  std::int64_t start = 0;
+  while (!tracker.done()) {
+    int32 length = options.blockSize;
+    if (schedule.fixedFrames) length = static_cast<int32>(std::min<std::int64_t>(length, *schedule.fixedFrames - start));
+    const BlockPlan plan = planBlock(schedule, start, length);
+    if (!fillBlockInput(plan, changes, events, context)) return failed("too many points or events in one block");
+    if (const tresult r = pair.process(plan.length, &changes, &events, &context); r != kResultOk) {
+      return failed("process failed at frame " + std::to_string(start) + " (" + resultText(r) + ")");
+    }
+    framePeaks(channels, plan.length, peaks);
+    int32 offset = 0;
+    double value = 0.0;
+    std::optional<double> position;
+    if (pair.outputChanges().lastPoint(kPhrasePosition, offset, value)) position = value;
+    tracker.addBlock(start, peaks, position);
+
+    // The block that completes the render may end it part way through.
+    const auto kept = static_cast<int32>(
+        tracker.done() ? std::min<std::int64_t>(plan.length, tracker.totalFrames() - start) : plan.length);
+    if (!sink.write(std::span<const Sample* const>(channels), kept, error)) return refused(error);
+
+    host::advanceProcessContext(context, plan.length);
+    start += plan.length;
+    if (progress) progress(start, tracker.maxFrames());
+  }
+
+  out.frames = tracker.totalFrames();
+  for (const PhraseStart& s : schedule.starts) {
+    if (s.frame < out.frames) out.phraseStarts.push_back(s.frame);
+  }
+  for (std::int64_t e : tracker.phraseEnds()) {
+    if (e < out.frames) out.phraseEnds.push_back(e);
+  }
+  return RenderStatus{};
+}
+
 }  // namespace
 
 RenderStatus renderRiser(const RenderOptions& options, const std::filesystem::path& bundle,
-                         const EventSchedule& schedule, RenderedAudio& out, const ProgressCallback& progress) {
+                         const EventSchedule& schedule, BlockSink& sink, RenderedAudio& out,
+                         const ProgressCallback& progress) {
   std::error_code ec;
   if (!std::filesystem::exists(bundle, ec)) return refused("no bundle at " + inQuotes(bundle.string()));
 
@@ -178,52 +243,10 @@ RenderStatus renderRiser(const RenderOptions& options, const std::filesystem::pa
     out.sampleRate = options.sampleRate;
     out.channels = bus.channelCount;
     out.floatBits = options.floatBits;
-
-    int32 pointCapacity = 1;
-    int32 noteCapacity = 1;
-    listCapacities(schedule, pointCapacity, noteCapacity);
-    host::ParameterChanges changes(kParamCount, pointCapacity);
-    host::EventList events(noteCapacity);
-    ProcessContext context = hostContext(options);
-
-    LengthTracker tracker(lengthRules(schedule, options.sampleRate));
-    std::vector<double> peaks;
-    std::int64_t start = 0;
-    while (!tracker.done()) {
-      int32 length = options.blockSize;
-      if (schedule.fixedFrames) {
-        length = static_cast<int32>(std::min<std::int64_t>(length, *schedule.fixedFrames - start));
-      }
-      const BlockPlan plan = planBlock(schedule, start, length);
-      if (!fillBlockInput(plan, changes, events, context)) return failed("too many points or events in one block");
-      if (const tresult r = pair->process(plan.length, &changes, &events, &context); r != kResultOk) {
-        return failed("process failed at frame " + std::to_string(start) + " (" + resultText(r) + ")");
-      }
-      takeBlockOutput(pair->buffers(), plan.length, out, peaks);
-
-      int32 offset = 0;
-      double value = 0.0;
-      std::optional<double> position;
-      if (pair->outputChanges().lastPoint(kPhrasePosition, offset, value)) position = value;
-      tracker.addBlock(start, peaks, position);
-      host::advanceProcessContext(context, plan.length);
-      start += plan.length;
-      if (progress) progress(start, tracker.maxFrames());
-    }
-
-    out.frames = tracker.totalFrames();
-    const auto keep = static_cast<std::size_t>(out.frames * out.channels);
-    if (out.floatBits == 64) {
-      out.samples64.resize(keep);
-    } else {
-      out.samples32.resize(keep);
-    }
-    for (const PhraseStart& s : schedule.starts) {
-      if (s.frame < out.frames) out.phraseStarts.push_back(s.frame);
-    }
-    for (std::int64_t e : tracker.phraseEnds()) {
-      if (e < out.frames) out.phraseEnds.push_back(e);
-    }
+    const RenderStatus rendered = options.floatBits == 64
+                                      ? renderBlocks<double>(*pair, options, schedule, sink, out, progress)
+                                      : renderBlocks<float>(*pair, options, schedule, sink, out, progress);
+    if (!rendered.ok()) return rendered;
     pair->teardown();
   }
   module->unload(error);

@@ -1,39 +1,26 @@
 #include "render/render_options.h"
 
 #include <charconv>
-#include <cmath>
-#include <limits>
+#include <utility>
 
+#include "cli/command_line.h"
+#include "cli/number_text.h"
+#include "cli/quoted_text.h"
 #include "params/parameter_table.h"
 #include "params/value_mapping.h"
 #include "params/value_text.h"
 #include "presets/factory_bank.h"
 #include "render/preset_sound.h"
-#include "render/quoted_text.h"
 
 namespace riser::render {
 
 namespace {
 
-std::optional<double> parseNumber(std::string_view text) {
-  if (text.empty() || text.front() == '+') return std::nullopt;
-  double value = 0.0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
+using cli::inQuotes;
+using cli::readNumber;
+using cli::readWhole;
 
-std::optional<long long> parseWhole(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  long long value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
-// Collects the first error; later checks are skipped once one is set.
+// Reads option values; the first error is kept, and the command line stops at it.
 struct Parser {
   ParseResult result;
 
@@ -44,7 +31,7 @@ struct Parser {
 
   std::optional<int> wholeIn(std::string_view option, std::string_view text, long long lo, long long hi,
                              std::string_view what) {
-    const auto v = parseWhole(text);
+    const auto v = readWhole(text);
     if (!v || *v < lo || *v > hi) {
       fail(std::string(option) + ": " + inQuotes(text) + " is not " + std::string(what) + " (" +
            std::to_string(lo) + ".." + std::to_string(hi) + ")");
@@ -54,7 +41,7 @@ struct Parser {
   }
 
   std::optional<double> seconds(std::string_view option, std::string_view text, bool allowZero) {
-    const auto v = parseNumber(text);
+    const auto v = readNumber(text);
     if (!v || *v < 0.0 || (!allowZero && *v == 0.0) || *v > kMaxSeconds) {
       fail(std::string(option) + ": " + inQuotes(text) + " is not a time in seconds (" +
            (allowZero ? "0" : "above 0") + " up to " + std::to_string(static_cast<int>(kMaxSeconds)) + ")");
@@ -65,7 +52,7 @@ struct Parser {
 
   std::optional<double> unitValue(std::string_view option, std::string_view text, std::string_view what,
                                   bool allowZero = true) {
-    const auto v = parseNumber(text);
+    const auto v = readNumber(text);
     if (!v || *v < 0.0 || *v > 1.0 || (!allowZero && *v == 0.0)) {
       fail(std::string(option) + ": " + inQuotes(text) + " is not " + std::string(what) +
            (allowZero ? " (0..1)" : " (above 0, up to 1)"));
@@ -85,7 +72,7 @@ struct Parser {
     }
     const std::string_view idText = text.substr(0, eq);
     const std::string_view valueText = text.substr(eq + 1);
-    const auto id = parseWhole(idText);
+    const auto id = readWhole(idText);
     if (!id || *id < 0 || *id >= kParamCount) {
       fail(std::string(option) + ": " + inQuotes(idText) + " is not a parameter id (0..33)");
       return std::nullopt;
@@ -101,7 +88,7 @@ struct Parser {
            ") is a command, not part of the sound; use --at SECONDS:" + (pid == kTrigger ? "trigger" : "stop"));
       return std::nullopt;
     }
-    const auto value = parseNumber(valueText);
+    const auto value = readNumber(valueText);
     if (plain) {
       if (value && *value >= spec.minValue && *value <= spec.maxValue) {
         return ParamSetting{pid, plainToNormalized(pid, *value)};
@@ -209,211 +196,230 @@ struct Parser {
     }
     return e;
   }
-
-  void option(std::string_view name, std::string_view value) {
-    RenderOptions& o = result.options;
-    if (name == "--module") {
-      if (value.empty()) return fail("--module: the bundle path is empty");
-      o.module = std::filesystem::path(std::string(value));
-    } else if (name == "--preset") {
-      if (auto v = wholeIn(name, value, 0, static_cast<long long>(kFactoryPresetCount) - 1,
-                           "a factory preset index")) {
-        o.preset = *v;
-        o.presetSound = factoryPresetSound(*v);
-      }
-    } else if (name == "--preset-file") {
-      if (value.empty()) return fail("--preset-file: the file name is empty");
-      o.presetFile = std::filesystem::path(std::string(value));
-    } else if (name == "--all-presets") {
-      if (value.empty()) return fail("--all-presets: the folder name is empty");
-      o.allPresetsDir = std::filesystem::path(std::string(value));
-    } else if (name == "--param" || name == "--plain") {
-      if (auto s = paramSetting(name, value, name == "--plain", true)) o.params.push_back(*s);
-    } else if (name == "--rate") {
-      if (auto v = wholeIn(name, value, 1, 10'000'000, "a sample rate in Hz")) o.sampleRate = *v;
-    } else if (name == "--block") {
-      if (auto v = wholeIn(name, value, 1, kMaxBlockSize, "a block size in frames")) o.blockSize = *v;
-    } else if (name == "--tempo") {
-      if (value == "none") {
-        o.tempo.reset();
-        return;
-      }
-      const auto v = parseNumber(value);
-      if (!v || *v <= 0.0 || *v > 100000.0) {
-        return fail("--tempo: " + inQuotes(value) + " is not a tempo in BPM (above 0) or 'none'");
-      }
-      o.tempo = *v;
-    } else if (name == "--timesig") {
-      const auto slash = value.find('/');
-      if (slash == std::string_view::npos) return fail("--timesig: " + inQuotes(value) + " is not N/D");
-      const auto n = wholeIn(name, value.substr(0, slash), 1, 256, "a time signature numerator");
-      if (!n) return;
-      const auto d = wholeIn(name, value.substr(slash + 1), 1, 256, "a time signature denominator");
-      if (!d) return;
-      o.timeSigNumerator = *n;
-      o.timeSigDenominator = *d;
-    } else if (name == "--note") {
-      if (auto n = note(name, value, false)) o.note = *n;
-    } else if (name == "--release-at") {
-      if (auto s = seconds(name, value, true)) o.releaseAt = *s;
-    } else if (name == "--at") {
-      if (auto e = timedEvent(value)) o.events.push_back(std::move(*e));
-    } else if (name == "--seconds") {
-      if (auto s = seconds(name, value, false)) o.seconds = *s;
-    } else if (name == "--float") {
-      if (value == "32") {
-        o.floatBits = 32;
-      } else if (value == "64") {
-        o.floatBits = 64;
-      } else {
-        fail("--float: " + inQuotes(value) + " is not 32 or 64");
-      }
-    } else if (name == "--png") {
-      if (value.empty()) return fail("--png: the file name is empty");
-      o.png = std::filesystem::path(std::string(value));
-    }
-  }
 };
 
-bool takesValue(std::string_view name) {
-  static constexpr std::array<std::string_view, 16> kValued{
-      "--module", "--preset",     "--preset-file", "--all-presets", "--param", "--plain",
-      "--rate",   "--block",      "--tempo",       "--timesig",     "--note",  "--release-at",
-      "--at",     "--seconds",    "--float",       "--png"};
-  for (std::string_view v : kValued) {
-    if (v == name) return true;
-  }
-  return false;
+constexpr const char* kUsage = R"(usage: ascentra-render [options] OUT.wav
+       ascentra-render [options] --all-presets DIR
+
+Renders one riser offline through the plug-in's processor and writes it as an IEEE-float WAV file.
+
+)";
+
+constexpr const char* kFooter = R"(
+Exit status: 0 on success, 2 for a bad option, value, path, preset file or bundle, 1 when
+rendering fails.
+)";
+
+constexpr std::size_t kHelpColumn = 25;
+
+std::filesystem::path pathOf(std::string_view text) { return std::filesystem::path(std::string(text)); }
+
+// Every option, once: its names, value, help text and what its value does to the result.
+void declareOptions(cli::CommandLine& line, Parser& p, bool& noteGiven, std::optional<StartMode>& start) {
+  RenderOptions& o = p.result.options;
+  auto value = [&](const char* name, const char* valueName, const char* help, auto read) {
+    line.value(name, valueName, help, [&p, name, read](std::string_view v) {
+      read(std::string_view(name), v);
+      return p.result.error;
+    });
+  };
+  value("--module", "BUNDLE", "the .vst3 bundle (default: the one built beside this program)",
+        [&](std::string_view name, std::string_view v) {
+          if (v.empty()) return p.fail(std::string(name) + ": the bundle path is empty");
+          o.module = pathOf(v);
+        });
+  value("--preset", "INDEX", "start from a factory preset (0..19) instead of the defaults",
+        [&](std::string_view name, std::string_view v) {
+          if (auto i = p.wholeIn(name, v, 0, static_cast<long long>(kFactoryPresetCount) - 1,
+                                 "a factory preset index")) {
+            o.preset = *i;
+            o.presetSound = factoryPresetSound(*i);
+          }
+        });
+  value("--preset-file", "FILE", "start from a user preset file (.ascpreset); not with --preset",
+        [&](std::string_view name, std::string_view v) {
+          if (v.empty()) return p.fail(std::string(name) + ": the file name is empty");
+          o.presetFile = pathOf(v);
+        });
+  value("--all-presets", "DIR",
+        "render every factory preset into DIR (created if missing): NAME.wav and\n"
+        "NAME.png each, and overview.png with all the pictures; the other options\n"
+        "apply to every render, --param and --plain on top of each preset",
+        [&](std::string_view name, std::string_view v) {
+          if (v.empty()) return p.fail(std::string(name) + ": the folder name is empty");
+          o.allPresetsDir = pathOf(v);
+        });
+  value("--param", "ID=NORMALIZED",
+        "a sound parameter, normalized 0..1 (repeatable; see --list-params);\n"
+        "it overrides the preset's value",
+        [&](std::string_view name, std::string_view v) {
+          if (auto s = p.paramSetting(name, v, false, true)) o.params.push_back(*s);
+        });
+  value("--plain", "ID=VALUE",
+        "the same in the parameter's own unit or option text:\n"
+        "--plain 9=40 (Noise level 40 %), --plain 1=\"8 BARS\", --plain 6=TAIL",
+        [&](std::string_view name, std::string_view v) {
+          if (auto s = p.paramSetting(name, v, true, true)) o.params.push_back(*s);
+        });
+  value("--rate", "HZ", "sample rate (default 48000)", [&](std::string_view name, std::string_view v) {
+    if (auto r = p.wholeIn(name, v, 1, 10'000'000, "a sample rate in Hz")) o.sampleRate = *r;
+  });
+  value("--block", "FRAMES", "block size (default 512)", [&](std::string_view name, std::string_view v) {
+    if (auto b = p.wholeIn(name, v, 1, kMaxBlockSize, "a block size in frames")) o.blockSize = *b;
+  });
+  value("--tempo", "BPM|none", "host tempo (default 120); none: no valid tempo, the Fallback tempo is used",
+        [&](std::string_view name, std::string_view v) {
+          if (v == "none") {
+            o.tempo.reset();
+            return;
+          }
+          const auto bpm = readNumber(v);
+          if (!bpm || *bpm <= 0.0 || *bpm > 100000.0) {
+            return p.fail(std::string(name) + ": " + inQuotes(v) + " is not a tempo in BPM (above 0) or 'none'");
+          }
+          o.tempo = *bpm;
+        });
+  value("--timesig", "N/D", "host time signature (default 4/4)", [&](std::string_view name, std::string_view v) {
+    const auto slash = v.find('/');
+    if (slash == std::string_view::npos) return p.fail(std::string(name) + ": " + inQuotes(v) + " is not N/D");
+    const auto n = p.wholeIn(name, v.substr(0, slash), 1, 256, "a time signature numerator");
+    if (!n) return;
+    const auto d = p.wholeIn(name, v.substr(slash + 1), 1, 256, "a time signature denominator");
+    if (!d) return;
+    o.timeSigNumerator = *n;
+    o.timeSigDenominator = *d;
+  });
+  value("--start", "trigger|note|none",
+        "what starts the first phrase at frame 0: the Trigger, a note-on (that of\n"
+        "--note, else pitch 60 at velocity 1), or nothing: the render starts in\n"
+        "silence and only --at events start phrases (default: note with --note,\n"
+        "else trigger)",
+        [&](std::string_view name, std::string_view v) {
+          constexpr std::pair<std::string_view, StartMode> kModes[] = {
+              {"trigger", StartMode::trigger}, {"note", StartMode::note}, {"none", StartMode::none}};
+          for (const auto& [text, mode] : kModes) {
+            if (v == text) return void(start = mode);
+          }
+          p.fail(std::string(name) + ": " + inQuotes(v) + " is not trigger, note or none");
+        });
+  value("--note", "PITCH[,VEL]", "start with a MIDI note-on (velocity 0..1, default 1) instead of the trigger",
+        [&](std::string_view name, std::string_view v) {
+          if (auto n = p.note(name, v, false)) {
+            o.note = *n;
+            noteGiven = true;
+          }
+        });
+  value("--release-at", "SECONDS", "send the matching note-off (pitch 60 without --note) at that time",
+        [&](std::string_view name, std::string_view v) {
+          if (auto s = p.seconds(name, v, true)) o.releaseAt = *s;
+        });
+  line.flag("--playing", "the host transport plays from the first block on (default: stopped)",
+            [&o] { o.playing = true; });
+  value("--at", "SECONDS:EVENT",
+        "one more event at frame round(SECONDS x rate) (repeatable):\n"
+        "  trigger, stop, param:ID=NORMALIZED, plain:ID=VALUE,\n"
+        "  note-on:PITCH[,VEL], note-off:PITCH, transport:play, transport:stop\n"
+        "several points of one parameter at one frame: the last one counts",
+        [&](std::string_view, std::string_view v) {
+          if (auto e = p.timedEvent(v)) o.events.push_back(std::move(*e));
+        });
+  value("--seconds", "S",
+        "fixed length; default: until the phrase has ended and the output has\n"
+        "stayed below -120 dBFS for 0.5 s (at most phrase + release + 12 s)",
+        [&](std::string_view name, std::string_view v) {
+          if (auto s = p.seconds(name, v, false)) o.seconds = *s;
+        });
+  value("--float", "32|64", "sample format of the file and of processing (default 32)",
+        [&](std::string_view name, std::string_view v) {
+          if (v == "32" || v == "64") return void(o.floatBits = v == "32" ? 32 : 64);
+          p.fail(std::string(name) + ": " + inQuotes(v) + " is not 32 or 64");
+        });
+  value("--png", "FILE", "also draw the waveform and a spectrogram", [&](std::string_view name, std::string_view v) {
+    if (v.empty()) return p.fail(std::string(name) + ": the file name is empty");
+    o.png = pathOf(v);
+  });
+  line.flag("-q,--quiet", "no progress or summary", [&o] { o.quiet = true; });
+  line.flag("--list-params", "print the parameter ids, names, ranges and defaults",
+            [&p] { p.result.action = CommandAction::listParams; });
+  line.help("-h,--help", "this text");
 }
 
-}  // namespace
-
-ParseResult parseRenderOptions(std::span<const std::string> args) {
-  Parser p;
-  std::vector<std::string> positional;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size() && !p.failed(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      positional.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      p.result.action = CommandAction::help;
-      return p.result;
-    }
-    if (arg == "--list-params") {
-      p.result.action = CommandAction::listParams;
-      continue;
-    }
-    if (arg == "--playing") {
-      p.result.options.playing = true;
-      continue;
-    }
-    if (arg == "--quiet" || arg == "-q") {
-      p.result.options.quiet = true;
-      continue;
-    }
-    std::string name = arg;
-    std::optional<std::string> value;
-    if (const auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-    }
-    if (!takesValue(name)) {
-      p.fail("unknown option " + inQuotes(name) + " (see --help)");
-      break;
-    }
-    if (!value) {
-      if (i + 1 >= args.size()) {
-        p.fail(name + " needs a value");
-        break;
-      }
-      value = args[++i];
-    }
-    p.option(name, *value);
-  }
-  if (p.failed()) return p.result;
+// The checks that concern several options, once all are read.
+void checkCombination(Parser& p, const std::vector<std::string>& files, bool noteGiven,
+                      std::optional<StartMode> start) {
+  RenderOptions& o = p.result.options;
   if (p.result.action == CommandAction::listParams) {
-    if (!positional.empty()) p.fail("--list-params takes no output file");
-    return p.result;
+    if (!files.empty()) p.fail("--list-params takes no output file");
+    return;
   }
-  const RenderOptions& o = p.result.options;
   if (o.preset && o.presetFile) {
-    p.fail("--preset and --preset-file cannot be combined: give one preset to start from");
-    return p.result;
+    return p.fail("--preset and --preset-file cannot be combined: give one preset to start from");
   }
+  if (start && *start != StartMode::note && noteGiven) {
+    return p.fail(std::string("--start ") + (*start == StartMode::trigger ? "trigger" : "none") +
+                  " and --note cannot be combined: --note starts the render with its note-on");
+  }
+  o.start = start.value_or(noteGiven ? StartMode::note : StartMode::trigger);
+  if (o.start == StartMode::note && !o.note) o.note = NoteSetting{};
   if (o.allPresetsDir) {
     p.result.action = CommandAction::allPresets;
     if (o.preset || o.presetFile) {
       p.fail("--all-presets renders every factory preset and takes no --preset or --preset-file");
     } else if (o.png) {
       p.fail("--all-presets names its own pictures and takes no --png");
-    } else if (!positional.empty()) {
-      p.fail("--all-presets names its own files and takes no output file: " + inQuotes(positional[0]));
+    } else if (!files.empty()) {
+      p.fail("--all-presets names its own files and takes no output file: " + inQuotes(files[0]));
     }
-    return p.result;
+    return;
   }
-  if (positional.empty()) {
+  if (files.empty()) {
     p.fail("no output file given (OUT.wav; see --help)");
-  } else if (positional.size() > 1) {
-    p.fail("more than one output file: " + inQuotes(positional[0]) + " and " + inQuotes(positional[1]));
-  } else if (positional[0].empty()) {
+  } else if (files.size() > 1) {
+    p.fail("more than one output file: " + inQuotes(files[0]) + " and " + inQuotes(files[1]));
+  } else if (files[0].empty()) {
     p.fail("the output file name is empty");
   } else {
-    p.result.options.out = std::filesystem::path(positional[0]);
+    o.out = std::filesystem::path(files[0]);
   }
+}
+
+}  // namespace
+
+ParseResult parseRenderOptions(std::span<const std::string> args) {
+  Parser p;
+  bool noteGiven = false;
+  std::optional<StartMode> start;
+  std::vector<std::string> files;
+  cli::CommandLine line(kUsage, kFooter, kHelpColumn);
+  declareOptions(line, p, noteGiven, start);
+  // The output file, and a second one only so that the error can name both.
+  line.files(2, files);
+  const cli::CommandLine::Result read = line.parse(args);
+  if (read.help) {
+    p.result.action = CommandAction::help;
+    return p.result;
+  }
+  if (!read.error.empty()) {
+    p.fail(read.error);
+    return p.result;
+  }
+  checkCombination(p, files, noteGiven, start);
   return p.result;
+}
+
+std::string usageText() {
+  Parser p;
+  bool noteGiven = false;
+  std::optional<StartMode> start;
+  cli::CommandLine line(kUsage, kFooter, kHelpColumn);
+  declareOptions(line, p, noteGiven, start);
+  return line.helpText();
 }
 
 SoundValues initialSoundValues(const RenderOptions& options) {
   SoundValues values = options.presetSound ? options.presetSound->values : defaultSoundSettings();
   for (const ParamSetting& s : options.params) values[s.id] = s.normalized;
   return values;
-}
-
-std::string usageText() {
-  return R"(usage: ascentra-render [options] OUT.wav
-       ascentra-render [options] --all-presets DIR
-
-Renders one riser offline through the plug-in's processor and writes it as an IEEE-float WAV file.
-
-  --module BUNDLE        the .vst3 bundle (default: the one built beside this program)
-  --preset INDEX         start from a factory preset (0..19) instead of the defaults
-  --preset-file FILE     start from a user preset file (.ascpreset); not with --preset
-  --all-presets DIR      render every factory preset into DIR (created if missing): NAME.wav and
-                         NAME.png each, and overview.png with all the pictures; the other options
-                         apply to every render, --param and --plain on top of each preset
-  --param ID=NORMALIZED  a sound parameter, normalized 0..1 (repeatable; see --list-params);
-                         it overrides the preset's value
-  --plain ID=VALUE       the same in the parameter's own unit or option text:
-                         --plain 9=40 (Noise level 40 %), --plain 1="8 BARS", --plain 6=TAIL
-  --rate HZ              sample rate (default 48000)
-  --block FRAMES         block size (default 512)
-  --tempo BPM|none       host tempo (default 120); none: no valid tempo, the Fallback tempo is used
-  --timesig N/D          host time signature (default 4/4)
-  --note PITCH[,VEL]     start with a MIDI note-on (velocity 0..1, default 1) instead of the trigger
-  --release-at SECONDS   send the matching note-off (pitch 60 without --note) at that time
-  --playing              the host transport plays from the first block on (default: stopped)
-  --at SECONDS:EVENT     one more event at frame round(SECONDS x rate) (repeatable):
-                           trigger, stop, param:ID=NORMALIZED, plain:ID=VALUE,
-                           note-on:PITCH[,VEL], note-off:PITCH, transport:play, transport:stop
-                         several points of one parameter at one frame: the last one counts
-  --seconds S            fixed length; default: until the phrase has ended and the output has
-                         stayed below -120 dBFS for 0.5 s (at most phrase + release + 12 s)
-  --float 32|64          sample format of the file and of processing (default 32)
-  --png FILE             also draw the waveform and a spectrogram
-  --quiet                no progress or summary
-  --list-params          print the parameter ids, names, ranges and defaults
-  --help                 this text
-
-Exit status: 0 on success, 2 for a bad option, value, path, preset file or bundle, 1 when
-rendering fails.
-)";
 }
 
 }  // namespace riser::render

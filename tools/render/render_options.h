@@ -27,6 +27,10 @@ struct NoteSetting {
   double velocity = 1.0;  // 0..1
 };
 
+/// What starts the render's first phrase at frame 0; with none the render starts in silence and
+/// only --at events start phrases.
+enum class StartMode { trigger, note, none };
+
 enum class TimedEventKind { trigger, stop, param, noteOn, noteOff, transportPlay, transportStop };
 
 /// One --at SECONDS:EVENT.
@@ -56,7 +60,8 @@ struct RenderOptions {
   std::optional<double> tempo = 120.0;  // BPM; empty with --tempo none
   int timeSigNumerator = 4;
   int timeSigDenominator = 4;
-  std::optional<NoteSetting> note;      // replaces the trigger at frame 0
+  StartMode start = StartMode::trigger;  // note with --note
+  std::optional<NoteSetting> note;      // the note-on at frame 0: given exactly with StartMode::note
   std::optional<double> releaseAt;      // seconds
   bool playing = false;
   std::vector<TimedEvent> events;       // --at, in command-line order

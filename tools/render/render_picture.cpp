@@ -9,12 +9,14 @@
 #include <memory>
 #include <numbers>
 
+#include "cli/quoted_text.h"
 #include "render/axis_ticks.h"
 #include "render/cairo_draw.h"
-#include "render/quoted_text.h"
 #include "render/spectrogram.h"
 
 namespace riser::render {
+
+using cli::inQuotes;
 
 namespace {
 
@@ -194,23 +196,13 @@ void drawWaveLane(cairo_t* cr, const RenderedAudio& audio, int channel, const Ti
   text(cr, lane.x + 8.0, lane.y + lane.h - 8.0, label);
 }
 
-std::vector<std::vector<double>> channelSamples(const RenderedAudio& audio) {
-  std::vector<std::vector<double>> channels(static_cast<std::size_t>(audio.channels));
-  for (int c = 0; c < audio.channels; ++c) {
-    auto& ch = channels[static_cast<std::size_t>(c)];
-    ch.resize(static_cast<std::size_t>(audio.frames));
-    for (std::int64_t i = 0; i < audio.frames; ++i) ch[static_cast<std::size_t>(i)] = audio.sample(i, c);
-  }
-  return channels;
-}
-
 bool drawSpectrogram(cairo_t* cr, const RenderedAudio& audio, const TimeAxis& axis, const Frame& plot) {
   const int width = static_cast<int>(plot.w);
   const int height = static_cast<int>(plot.h);
   const double highHz = audio.sampleRate / 2.0;
   const int fftSize = spectrogramFftSize(audio.sampleRate);
   const auto hop = static_cast<int>(std::max<std::int64_t>(fftSize / 16, (audio.frames + 2 * width - 1) / (2 * width)));
-  const Spectrogram s = computeSpectrogram(channelSamples(audio), audio.sampleRate, fftSize, hop);
+  const Spectrogram s = computeSpectrogram(audio.samples, audio.sampleRate, fftSize, hop);
 
   Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
   if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return false;

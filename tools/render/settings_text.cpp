@@ -45,10 +45,18 @@ SettingsDescription describeSettings(const RenderOptions& o) {
   d.host.push_back((o.tempo ? number(*o.tempo) + " BPM" : std::string("no host tempo")) + " " +
                    std::to_string(o.timeSigNumerator) + "/" + std::to_string(o.timeSigDenominator));
   d.host.push_back(o.playing ? "transport playing" : "transport stopped");
-  if (o.note) {
-    d.host.push_back("note-on " + std::to_string(o.note->pitch) + " vel " + number(o.note->velocity));
-  } else {
-    d.host.push_back("started by Trigger");
+  switch (o.start) {
+    case StartMode::trigger:
+      d.host.push_back("started by Trigger");
+      break;
+    case StartMode::note: {
+      const NoteSetting note = o.note.value_or(NoteSetting{});
+      d.host.push_back("note-on " + std::to_string(note.pitch) + " vel " + number(note.velocity));
+      break;
+    }
+    case StartMode::none:
+      d.host.push_back("silent until an --at event");
+      break;
   }
   if (o.releaseAt) d.host.push_back("note-off at " + number(*o.releaseAt) + " s");
   d.host.push_back(o.seconds ? number(*o.seconds) + " s" : std::string("until silent"));

@@ -4,10 +4,12 @@
 
 #include <system_error>
 
+#include "cli/quoted_text.h"
 #include "render/output_path.h"
-#include "render/quoted_text.h"
 
 namespace riser::render {
+
+using cli::inQuotes;
 
 namespace {
 
@@ -29,6 +31,7 @@ std::unique_ptr<WavFile> WavFile::create(const std::filesystem::path& target, in
   wav->target_ = target;
   wav->temporary_ = temporaryPath(target);
   wav->floatBits_ = floatBits;
+  wav->channels_ = channels;
 
   SF_INFO info{};
   info.samplerate = sampleRate;
@@ -62,28 +65,42 @@ void WavFile::closeHandle() {
   handle_ = nullptr;
 }
 
-bool WavFile::write(const float* interleaved, std::int64_t frames, std::string& error) {
-  if (handle_ == nullptr || floatBits_ != 32) {
-    error = "internal: 32-bit samples for a " + std::to_string(floatBits_) + "-bit file";
+template <typename Sample>
+bool WavFile::writeFrames(std::span<const Sample* const> channels, std::int64_t frames,
+                          std::vector<Sample>& interleaved, std::string& error) {
+  constexpr int kBits = sizeof(Sample) == sizeof(double) ? 64 : 32;
+  if (handle_ == nullptr || floatBits_ != kBits || static_cast<int>(channels.size()) != channels_) {
+    error = "internal: " + std::to_string(channels.size()) + " channels of " + std::to_string(kBits) +
+            "-bit samples for a file of " + std::to_string(channels_) + " channels of " + std::to_string(floatBits_) +
+            "-bit samples";
     return false;
   }
-  if (sf_writef_float(file(handle_), interleaved, frames) != frames) {
+  const auto count = static_cast<std::size_t>(frames);
+  interleaved.resize(count * channels.size());
+  for (std::size_t c = 0; c < channels.size(); ++c) {
+    const Sample* in = channels[c];
+    Sample* out = interleaved.data() + c;
+    for (std::size_t i = 0; i < count; ++i) out[i * channels.size()] = in[i];
+  }
+  sf_count_t written = 0;
+  if constexpr (kBits == 64) {
+    written = sf_writef_double(file(handle_), interleaved.data(), frames);
+  } else {
+    written = sf_writef_float(file(handle_), interleaved.data(), frames);
+  }
+  if (written != frames) {
     error = "cannot write " + inQuotes(temporary_.string()) + ": " + sf_strerror(file(handle_));
     return false;
   }
   return true;
 }
 
-bool WavFile::write(const double* interleaved, std::int64_t frames, std::string& error) {
-  if (handle_ == nullptr || floatBits_ != 64) {
-    error = "internal: 64-bit samples for a " + std::to_string(floatBits_) + "-bit file";
-    return false;
-  }
-  if (sf_writef_double(file(handle_), interleaved, frames) != frames) {
-    error = "cannot write " + inQuotes(temporary_.string()) + ": " + sf_strerror(file(handle_));
-    return false;
-  }
-  return true;
+bool WavFile::write(std::span<const float* const> channels, std::int64_t frames, std::string& error) {
+  return writeFrames(channels, frames, interleaved32_, error);
+}
+
+bool WavFile::write(std::span<const double* const> channels, std::int64_t frames, std::string& error) {
+  return writeFrames(channels, frames, interleaved64_, error);
 }
 
 bool WavFile::commit(std::string& error) {

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace riser::render {
 
@@ -21,9 +23,10 @@ class WavFile {
   /// Removes the temporary file unless commit() succeeded.
   ~WavFile();
 
-  /// Interleaved frames, written unchanged; the type must match floatBits.
-  bool write(const float* interleaved, std::int64_t frames, std::string& error);
-  bool write(const double* interleaved, std::int64_t frames, std::string& error);
+  /// `frames` samples of every channel, one pointer per channel, written unchanged; the type
+  /// must match floatBits. Interleaved through a buffer that is kept for the next block.
+  bool write(std::span<const float* const> channels, std::int64_t frames, std::string& error);
+  bool write(std::span<const double* const> channels, std::int64_t frames, std::string& error);
 
   /// Closes the file and moves it onto the target.
   bool commit(std::string& error);
@@ -31,12 +34,18 @@ class WavFile {
  private:
   WavFile() = default;
   void closeHandle();
+  template <typename Sample>
+  bool writeFrames(std::span<const Sample* const> channels, std::int64_t frames, std::vector<Sample>& interleaved,
+                   std::string& error);
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   void* handle_ = nullptr;  // SNDFILE*
   int floatBits_ = 32;
+  int channels_ = 0;
   bool committed_ = false;
+  std::vector<float> interleaved32_;
+  std::vector<double> interleaved64_;
 };
 
 }  // namespace riser::render

@@ -15,11 +15,11 @@ int main(int argc, char** argv) {
     SnapshotOptions options;
     std::string error;
     if (!parseSnapshotOptions(args, options, error)) {
-      std::fprintf(stderr, "ascentra-snapshot: error: %s\n%s", error.c_str(), snapshotUsage());
+      std::fprintf(stderr, "ascentra-snapshot: error: %s\n%s", error.c_str(), snapshotUsage().c_str());
       return 2;
     }
     if (options.help) {
-      std::fputs(snapshotUsage(), stdout);
+      std::fputs(snapshotUsage().c_str(), stdout);
       return 0;
     }
     if (!renderSnapshot(options, error)) {

@@ -1,111 +1,91 @@
 #include "snapshot/snapshot_options.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <span>
 
+#include "cli/command_line.h"
+#include "cli/number_text.h"
+#include "cli/quoted_text.h"
 #include "editor/editor_layout.h"
 #include "presets/factory_bank.h"
 
 namespace riser::snapshot {
 namespace {
 
-bool readInt(const std::string& text, int& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || end != text.c_str() + text.size() || v < -1000000 || v > 1000000) return false;
-  value = static_cast<int>(v);
-  return true;
+using cli::inQuotes;
+
+constexpr const char* kUsage =
+    "usage: ascentra-snapshot [options] --out FILE.png\n"
+    "Renders the editor to a PNG picture.\n";
+constexpr std::size_t kHelpColumn = 20;
+
+// "--page wants 0, 1 or 2, not 'x'"
+std::string wants(const char* option, const char* what, std::string_view value) {
+  return std::string(option) + " wants " + what + ", not " + inQuotes(value);
 }
 
-bool readNumber(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text.c_str(), &end);
-  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-  value = v;
-  return true;
+// Every option, once: its name, value, help text and what its value does to `options`.
+void declareOptions(cli::CommandLine& line, SnapshotOptions& options) {
+  // An option whose value is a whole number lo..hi; `what` names those in the error.
+  auto whole = [&line](const char* name, const char* valueName, const char* help, int lo, int hi, const char* what,
+                       auto set) {
+    line.value(name, valueName, help, [=](std::string_view v) {
+      const std::optional<long long> n = cli::readWhole(v);
+      if (!n || *n < lo || *n > hi) return wants(name, what, v);
+      set(static_cast<int>(*n));
+      return std::string();
+    });
+  };
+  whole("--page", "N", "tab page: 0 SOURCES, 1 MOTION + ENVELOPE, 2 SPACE + DRIVE (default 0)", 0, kPageCount - 1,
+        "0, 1 or 2", [&options](int page) { options.page = page; });
+  line.value("--scale", "S", "content scale factor; the editor keeps it within 0.5..3 (default 1)",
+             [&options](std::string_view v) {
+               const auto scale = cli::readNumber(v);
+               if (!scale || !(*scale > 0.0)) return wants("--scale", "a number above 0", v);
+               options.scale = static_cast<float>(*scale);
+               return std::string();
+             });
+  whole("--preset", "I", "factory preset by bank index 0..19 (default: the parameter defaults)", 0,
+        static_cast<int>(kFactoryPresetCount) - 1, "a factory preset index 0..19",
+        [&options](int preset) { options.preset = preset; });
+  whole("--hover-row", "R", "control row 0..30 under the pointer; it must be shown on the page", 0,
+        static_cast<int>(kEditorControlCount) - 1, "a control row 0..30", [&options](int row) { options.hoverRow = row; });
+  whole("--hover-button", "B", "preset bar button under the pointer: 1 SAVE AS..., 2 LOAD..., 3 FOLDER", 1, 3,
+        "1, 2 or 3", [&options](int button) { options.hoverButton = button; });
+  line.value("--position", "P", "phrase position 0..1 (default 0: no marker)", [&options](std::string_view v) {
+    const auto position = cli::readNumber(v);
+    if (!position || *position < 0.0 || *position > 1.0) return wants("--position", "a number from 0 to 1", v);
+    options.position = *position;
+    return std::string();
+  });
+  line.value("--out", "FILE", "the PNG file to write", [&options](std::string_view v) {
+    if (v.empty()) return std::string("--out wants a file name");
+    options.out = std::string(v);
+    return std::string();
+  });
+  line.help("-h,--help", "this text");
 }
 
 }  // namespace
 
-const char* snapshotUsage() {
-  return "usage: ascentra-snapshot [options] --out FILE.png\n"
-         "Renders the editor to a PNG picture.\n"
-         "  --page N          tab page: 0 SOURCES, 1 MOTION + ENVELOPE, 2 SPACE + DRIVE (default 0)\n"
-         "  --scale S         content scale factor; the editor keeps it within 0.5..3 (default 1)\n"
-         "  --preset I        factory preset by bank index 0..19 (default: the parameter defaults)\n"
-         "  --hover-row R     control row 0..30 under the pointer; it must be shown on the page\n"
-         "  --hover-button B  preset bar button under the pointer: 1 SAVE AS..., 2 LOAD..., 3 FOLDER\n"
-         "  --position P      phrase position 0..1 (default 0: no marker)\n"
-         "  --out FILE        the PNG file to write\n"
-         "  --help            this text\n";
+std::string snapshotUsage() {
+  SnapshotOptions options;
+  cli::CommandLine line(kUsage, "", kHelpColumn);
+  declareOptions(line, options);
+  return line.helpText();
 }
 
 bool parseSnapshotOptions(const std::vector<std::string>& args, SnapshotOptions& options, std::string& error) {
   options = SnapshotOptions{};
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& name = args[i];
-    if (name == "--help" || name == "-h") {
-      options.help = true;
-      return true;
-    }
-    if (i + 1 >= args.size()) {
-      error = name.rfind("--", 0) == 0 ? "missing value after " + name : "unknown argument '" + name + "'";
-      return false;
-    }
-    const std::string& value = args[++i];
-    int whole = 0;
-    double number = 0.0;
-    if (name == "--page") {
-      if (!readInt(value, whole) || whole < 0 || whole >= kPageCount) {
-        error = "--page wants 0, 1 or 2, not '" + value + "'";
-        return false;
-      }
-      options.page = whole;
-    } else if (name == "--scale") {
-      if (!readNumber(value, number) || !(number > 0.0)) {
-        error = "--scale wants a number above 0, not '" + value + "'";
-        return false;
-      }
-      options.scale = static_cast<float>(number);
-    } else if (name == "--preset") {
-      if (!readInt(value, whole) || whole < 0 || whole >= static_cast<int>(kFactoryPresetCount)) {
-        error = "--preset wants a factory preset index 0..19, not '" + value + "'";
-        return false;
-      }
-      options.preset = whole;
-    } else if (name == "--hover-row") {
-      if (!readInt(value, whole) || whole < 0 || whole >= static_cast<int>(kEditorControlCount)) {
-        error = "--hover-row wants a control row 0..30, not '" + value + "'";
-        return false;
-      }
-      options.hoverRow = whole;
-    } else if (name == "--hover-button") {
-      if (!readInt(value, whole) || whole < 1 || whole > 3) {
-        error = "--hover-button wants 1, 2 or 3, not '" + value + "'";
-        return false;
-      }
-      options.hoverButton = whole;
-    } else if (name == "--position") {
-      if (!readNumber(value, number) || number < 0.0 || number > 1.0) {
-        error = "--position wants a number from 0 to 1, not '" + value + "'";
-        return false;
-      }
-      options.position = number;
-    } else if (name == "--out") {
-      if (value.empty()) {
-        error = "--out wants a file name";
-        return false;
-      }
-      options.out = value;
-    } else {
-      error = "unknown option '" + name + "'";
-      return false;
-    }
+  cli::CommandLine line(kUsage, "", kHelpColumn);
+  declareOptions(line, options);
+  const cli::CommandLine::Result read = line.parse(args);
+  if (read.help) {
+    options.help = true;
+    return true;
+  }
+  if (!read.error.empty()) {
+    error = read.error;
+    return false;
   }
   if (options.out.empty()) {
     error = "no output file: give --out FILE.png";

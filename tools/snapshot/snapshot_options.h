@@ -23,6 +23,6 @@ struct SnapshotOptions {
 bool parseSnapshotOptions(const std::vector<std::string>& args, SnapshotOptions& options, std::string& error);
 
 /// The usage text of --help.
-const char* snapshotUsage();
+std::string snapshotUsage();
 
 }  // namespace riser::snapshot

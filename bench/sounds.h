@@ -1,13 +1,9 @@
 #pragma once
-// The sounds the benchmarks time, as plain values over the defaults, and the block they share.
+// The sounds the benchmarks time, as plain parameter values on top of the defaults.
 
 #include "params/param_ids.h"
 
 namespace riser::bench {
-
-/// 512-frame blocks at 48 kHz.
-inline constexpr int kBlockFrames = 512;
-inline constexpr double kBenchRate = 48000.0;
 
 struct Setting {
   ParamId id;
@@ -22,5 +18,10 @@ inline constexpr Setting kHeaviest[] = {
     {kGateStart, 0},  {kGateEnd, 4},     {kDrive, 24},       {kEchoMix, 70},
     {kReverbMix, 70}, {kPitchRange, 48},
 };
+
+/// The host the benchmarks play: 512-frame blocks at 48 kHz, 128 BPM in 4/4, transport playing.
+inline constexpr int kBlockFrames = 512;
+inline constexpr double kSampleRate = 48000.0;
+inline constexpr double kTempo = 128.0;
 
 }  // namespace riser::bench

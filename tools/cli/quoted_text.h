@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace riser::render {
+namespace riser::cli {
 
 inline std::string inQuotes(std::string_view text) {
   std::string s;
@@ -15,4 +15,4 @@ inline std::string inQuotes(std::string_view text) {
   return s;
 }
 
-}  // namespace riser::render
+}  // namespace riser::cli
