@@ -24,6 +24,7 @@
 
 #include "block_text.h"
 #include "dsp/processor.h"
+#include "params/number_text.h"
 #include "params/value_mapping.h"
 #include "random_host.h"
 #include "support/allocation_counter.h"
@@ -58,9 +59,8 @@ const SoakCase kCases[] = {
 double environmentNumber(const char* name, double fallback) {
   const char* text = std::getenv(name);
   if (text == nullptr || *text == '\0') return fallback;
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  return end != text && std::isfinite(value) && value > 0.0 ? value : fallback;
+  const NumberPrefix number = parseLeadingNumber(text);
+  return number.length != 0 && std::isfinite(number.value) && number.value > 0.0 ? number.value : fallback;
 }
 
 std::uint64_t baseSeed() {
