@@ -172,8 +172,8 @@ void parameterTexts(const fs::path& root) {
 // Numbers written the ways strtod reads them, then trailing text; the first nine bytes of the
 // longer ones are a double and a count of decimals for the writer as well.
 void numberTexts(const fs::path& root) {
-  const std::array<const char*, 10> texts{"138.5 BPM", "  -6.5e0 dB", "+0x1.8p3 s", "1e-400", "-1e400",
-                                          "0x1p-1074", "nan(12)", "-Infinity", "0x.p1",   "1,5"};
+  const std::array<const char*, 11> texts{"138.5 BPM", "  -6.5e0 dB", "+0x1.8p3 s", "1e-400", "-1e400",   "0x1p-1074",
+                                          "nan(12)",   "-Infinity",   "0x.p1",      "1,5",    "0x1p+-14"};
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const std::string text = texts[i];
     writeSeed(root / "number_text", "text-" + std::to_string(i), Bytes(text.begin(), text.end()));

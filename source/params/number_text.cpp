@@ -14,8 +14,10 @@ constexpr std::size_t kFixedBufferSize = 1 + 309 + 1 + kMaxFixedDecimals;
 
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // "0x" that strtod takes as the start of a hexadecimal number: a digit must follow, or a
@@ -23,6 +25,23 @@ bool isHexDigit(char c) {
 bool startsHexNumber(const char* p, const char* last) {
   if (last - p < 3 || p[0] != '0' || (p[1] != 'x' && p[1] != 'X')) return false;
   return isHexDigit(p[2]) || (p[2] == '.' && last - p >= 4 && isHexDigit(p[3]));
+}
+
+// The end of the hexadecimal number that strtod reads from `p` (past the "0x"): digits with
+// a point among them, then a binary exponent only where a digit follows its sign. from_chars
+// gets no more, as libstdc++ 12 reads "1p+-3" as 1p-3.
+const char* hexNumberEnd(const char* p, const char* last) {
+  while (p != last && isHexDigit(*p)) ++p;
+  if (p != last && *p == '.') {
+    ++p;
+    while (p != last && isHexDigit(*p)) ++p;
+  }
+  if (p == last || (*p != 'p' && *p != 'P')) return p;
+  const char* exponent = p + 1;
+  if (exponent != last && (*exponent == '+' || *exponent == '-')) ++exponent;
+  if (exponent == last || !isDigit(*exponent)) return p;
+  while (exponent != last && isDigit(*exponent)) ++exponent;
+  return exponent;
 }
 
 // from_chars leaves the value alone when a number is out of range, where strtod answers the
@@ -82,8 +101,8 @@ NumberPrefix parseLeadingNumber(std::string_view text) {
   const bool hex = startsHexNumber(p, last);
   const char* const digits = hex ? p + 2 : p;
   double value = 0.0;
-  const auto [end, error] =
-      std::from_chars(digits, last, value, hex ? std::chars_format::hex : std::chars_format::general);
+  const auto [end, error] = hex ? std::from_chars(digits, hexNumberEnd(digits, last), value, std::chars_format::hex)
+                                : std::from_chars(digits, last, value);
   if (error == std::errc::invalid_argument) return {};
   if (error == std::errc::result_out_of_range) {
     value = beyondTheLargest(digits, end, hex) ? std::numeric_limits<double>::infinity() : 0.0;

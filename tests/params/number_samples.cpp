@@ -15,6 +15,8 @@ namespace {
 using Random = std::mt19937_64;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// Two signs make no exponent.
+constexpr std::array<const char*, 6> kExponentSigns{"", "", "+", "-", "+-", "-+"};
 
 template <std::size_t N>
 const char* pick(Random& random, const std::array<const char*, N>& choices) {
@@ -114,7 +116,7 @@ std::string writtenMagnitude(Random& random) {
       std::string text = run("0123456789");
       if (below(random, 2) == 0) text.append(".").append(run("0123456789"));
       if (below(random, 2) == 0) {
-        text.append(below(random, 2) == 0 ? "e" : "E").append(pick(random, std::array{"", "+", "-"}));
+        text.append(below(random, 2) == 0 ? "e" : "E").append(pick(random, kExponentSigns));
         text += digitRun(random, "0123456789", 6);
       }
       return text;
@@ -124,7 +126,7 @@ std::string writtenMagnitude(Random& random) {
       text += digitRun(random, "0123456789abcdefABCDEF", 20);
       if (below(random, 2) == 0) text.append(".").append(digitRun(random, "0123456789abcdef", 20));
       if (below(random, 2) == 0) {
-        text.append(below(random, 2) == 0 ? "p" : "P").append(pick(random, std::array{"", "+", "-"}));
+        text.append(below(random, 2) == 0 ? "p" : "P").append(pick(random, kExponentSigns));
         text += digitRun(random, "0123456789", 6);
       }
       return text;
@@ -141,8 +143,8 @@ std::string sampleText(Random& random) {
   constexpr std::array<const char*, 18> kWords{"inf",  "INF",    "infinity", "Infinity", "infinit", "nan",
                                                "NaN",  "nan(12)", "nan(",    "nan()",    "nan(a_b)", "nan(1",
                                                "0x",   "0X.",     "0x.p1",   ".",        "e5",      ""};
-  constexpr std::array<const char*, 18> kTails{"",   "",   "",   " s", " BPM", " dB", "e",   "e+", "E-",
-                                               "E7", "p3", "x",  ".",  "..",   ",5",  "%",   "(",  "0x1"};
+  constexpr std::array<const char*, 20> kTails{"",   "",   "",   " s", " BPM", " dB", "e",   "e+", "E-", "e+-3",
+                                               "E7", "p3", "x",  ".",  "..",   ",5",  "%",   "(",  "0x1", "p-+3"};
   const std::string body = below(random, 6) == 0 ? pick(random, kWords) : writtenMagnitude(random);
   return std::string(pick(random, kLeads)).append(pick(random, kSigns)).append(body).append(pick(random, kTails));
 }

@@ -89,6 +89,8 @@ TEST(ParseLeadingNumber, TableOfTexts) {
       {"-0X1.8P-1", -0.75, 9},
       {"0x.8", 0.5, 4},
       {"0x1.8p", 1.5, 5},
+      {"0x1p+-14", 1.0, 3},  // no exponent: one sign only
+      {"1e-+14", 1.0, 1},
       {"0x", 0.0, 1},   // only the 0
       {"0xg", 0.0, 1},
       {"0x.p1", 0.0, 1},
