@@ -1,7 +1,7 @@
 // Writes the fuzzers' seed corpus with our own encoders: preset blobs from encodePresetBlob
 // (and the test suite's blob writer for layouts the encoder never writes), component state from
 // writeComponentState, controller state from writeControllerState, display texts from
-// formatParameterValue, and host sessions for the process fuzzer as scripts.
+// formatParameterValue, number texts, and host sessions for the process fuzzer as scripts.
 //
 //   make_corpus <corpus folder>   (writes <folder>/<fuzzer>/<seed>, replacing what is there)
 
@@ -169,6 +169,17 @@ void parameterTexts(const fs::path& root) {
   }
 }
 
+// Numbers written the ways strtod reads them, then trailing text; the first nine bytes of the
+// longer ones are a double and a count of decimals for the writer as well.
+void numberTexts(const fs::path& root) {
+  const std::array<const char*, 11> texts{"138.5 BPM", "  -6.5e0 dB", "+0x1.8p3 s", "1e-400", "-1e400",   "0x1p-1074",
+                                          "nan(12)",   "-Infinity",   "0x.p1",      "1,5",    "0x1p+-14"};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string text = texts[i];
+    writeSeed(root / "number_text", "text-" + std::to_string(i), Bytes(text.begin(), text.end()));
+  }
+}
+
 // ---- host sessions ----------------------------------------------------------------------------
 
 ContextSpec playing(double tempo, std::int32_t numerator = 4, std::int32_t denominator = 4) {
@@ -282,11 +293,12 @@ int main(int argc, char** argv) {
   }
   const fs::path root = argv[1];
   for (const char* fuzzer : {"decode_preset_blob", "read_preset_file", "read_component_state", "controller_set_state",
-                             "param_value_by_string", "processor_process"})
+                             "param_value_by_string", "processor_process", "number_text"})
     fs::remove_all(root / fuzzer);
   presetBlobs(root);
   stateStreams(root);
   parameterTexts(root);
+  numberTexts(root);
   hostSessions(root);
   return failures == 0 ? 0 : 1;
 }

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   String128 shownAgain{};
   FUZZ_CHECK(controller().getParamStringByValue(id, reread, shownAgain) == kResultOk);
   // The same text, or at least the same value: a number just below zero shows as "-0.00 dB"
-  // (printf's rounding keeps the sign), which reads back as 0 and then shows as "0.00 dB".
+  // (the rounding keeps the sign, as printf's does), which reads back as 0 and then shows as "0.00 dB".
   if (!sameText(shown, shownAgain)) {
     ParamValue rereadAgain = kUntouched;
     FUZZ_CHECK(controller().getParamValueByString(id, shownAgain, rereadAgain) == kResultOk);

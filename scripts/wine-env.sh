@@ -1,6 +1,10 @@
 # Sourced: sets up the Wine environment for a Windows build tree given as $1.
 # The prefix lives inside the build tree; windows use the null driver; fonts come from fonts-wine.
 ascentra_wine_build=$(cd "$1" && pwd)
+# Wine turns Windows file names into Unix ones through the Unix locale: without a UTF-8 one
+# (no LANG, as in a fresh container or under env -i) names beyond ASCII cannot be made.
+# C.UTF-8 is part of every Debian system.
+export LC_ALL=C.UTF-8
 export WINEPREFIX="$ascentra_wine_build/wineprefix"
 export WINEARCH=win64
 export WINEDEBUG=-all

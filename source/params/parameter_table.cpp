@@ -17,12 +17,24 @@ constexpr std::array<const char*, 4> kFxTypeOptions{"SIREN", "FM LASER", "SHIMME
 constexpr std::int32_t kAuto = kFlagCanAutomate;
 constexpr std::span<const char* const> kNone{};
 
+using ParameterRows = std::array<ParameterSpec, kParamCount>;
+
+// A parameter whose values are a list of texts carries kFlagIsList, so that generic host
+// editors offer the texts: every row with option texts, and kDirection, whose two texts
+// value_text writes.
+constexpr ParameterRows withListFlags(ParameterRows rows) {
+  for (std::size_t id = 0; id < rows.size(); ++id) {
+    if (!rows[id].options.empty() || id == kDirection) rows[id].flags |= kFlagIsList;
+  }
+  return rows;
+}
+
 }  // namespace
 
 const std::array<const char*, 5> kGateRateOptions{"1/4", "1/8", "1/16", "1/32", "1/64"};
 
 // clang-format off
-const std::array<ParameterSpec, kParamCount> kParameterSpecs{{
+constinit const std::array<ParameterSpec, kParamCount> kParameterSpecs = withListFlags({{
   //  name              units  min     max     default  log    steps flags                         options
   {"Timing",          "",    0,      1,      0,       false, 1,    kAuto,                        kTimingOptions},
   {"Duration",        "",    0,      7,      4,       false, 7,    kAuto,                        kDurationOptions},
@@ -58,7 +70,7 @@ const std::array<ParameterSpec, kParamCount> kParameterSpecs{{
   {"Bypass",          "",    0,      1,      0,       false, 1,    kFlagCanAutomate | kFlagBypass, kNone},
   {"Phrase position", "%",   0,      100,    0,       false, 0,    kFlagReadOnly,                kNone},
   {"Direction",       "",    0,      1,      0,       false, 1,    kAuto,                        kNone},
-}};
+}});
 // clang-format on
 
 }  // namespace riser

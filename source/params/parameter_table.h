@@ -13,6 +13,7 @@ namespace riser {
 enum ParameterFlags : std::int32_t {
   kFlagCanAutomate = 1,
   kFlagReadOnly = 2,
+  kFlagIsList = 8,  // the values are a list of texts: hosts offer the texts, not numbers
   kFlagHidden = 16,
   kFlagBypass = 65536,
 };
@@ -25,7 +26,7 @@ struct ParameterSpec {
   double defaultValue;  // plain
   bool logarithmic;     // normalized value is logarithmic in the plain value
   std::int32_t stepCount;  // 0: continuous; N: N + 1 whole-number values
-  std::int32_t flags;      // ParameterFlags given at registration
+  std::int32_t flags;      // ParameterFlags given at registration (kFlagIsList is derived)
   std::span<const char* const> options;  // option texts indexed by plain value; empty if none
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Display texts of parameter values, and typed texts read back into values.
+// Display texts of parameter values, and typed texts read back into values: the same in every
+// process locale (the numbers follow the "C" locale's printf and strtod).
 
 #include <cstdint>
 #include <optional>

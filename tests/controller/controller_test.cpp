@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "params/param_ids.h"
+#include "params/parameter_table.h"
 #include "params/value_mapping.h"
 #include "presets/preset_blob.h"
 #include "public.sdk/source/common/memorystream.h"
@@ -90,6 +91,8 @@ TEST_F(ControllerTest, RegistersThirtyFourParametersInTheRootUnit) {
     ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
     EXPECT_EQ(info.id, static_cast<ParamID>(i));
     EXPECT_EQ(info.unitId, 0);
+    EXPECT_EQ(info.stepCount, riser::kParameterSpecs[i].stepCount);
+    EXPECT_EQ(info.flags, riser::kParameterSpecs[i].flags);
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(info.id), riser::defaultNormalized(info.id));
   }
   ASSERT_EQ(controller->getUnitCount(), 1);

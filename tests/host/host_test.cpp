@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,23 +46,24 @@ struct ExpectedParameter {
 };
 
 constexpr int32 kAuto = ParameterInfo::kCanAutomate;
+constexpr int32 kList = kAuto | ParameterInfo::kIsList;
 
 // The published parameter table; the logarithmic defaults are ln(default/min) / ln(max/min).
 const ExpectedParameter kExpectedParameters[kParameterCount] = {
-    {"Timing", "", 1, 0.0, kAuto},
-    {"Duration", "", 7, 4.0 / 7.0, kAuto},
+    {"Timing", "", 1, 0.0, kList},
+    {"Duration", "", 7, 4.0 / 7.0, kList},
     {"Free duration", "s", 0, std::log(32.0) / std::log(240.0), kAuto},
     {"Motion curve", "x", 0, std::log(6.0) / std::log(16.0), kAuto},
     {"Low level", "dB", 0, 0.3, kAuto},
-    {"MIDI mode", "", 1, 0.0, kAuto},
-    {"Ending", "", 1, 0.0, kAuto},
+    {"MIDI mode", "", 1, 0.0, kList},
+    {"Ending", "", 1, 0.0, kList},
     {"Release", "s", 0, std::log(30.0) / std::log(400.0), kAuto},
-    {"Noise type", "", 2, 0.0, kAuto},
+    {"Noise type", "", 2, 0.0, kList},
     {"Noise level", "%", 0, 0.75, kAuto},
-    {"Tone type", "", 4, 0.5, kAuto},
+    {"Tone type", "", 4, 0.5, kList},
     {"Tone level", "%", 0, 0.3, kAuto},
-    {"Chord", "", 5, 0.0, kAuto},
-    {"FX type", "", 3, 0.0, kAuto},
+    {"Chord", "", 5, 0.0, kList},
+    {"FX type", "", 3, 0.0, kList},
     {"FX level", "%", 0, 0.0, kAuto},
     {"Transpose", "st", 48, 0.5, kAuto},
     {"Pitch range", "st", 0, 0.25, kAuto},
@@ -69,8 +71,8 @@ const ExpectedParameter kExpectedParameters[kParameterCount] = {
     {"Filter end", "Hz", 0, std::log(1600.0 / 3.0) / std::log(600.0), kAuto},
     {"Resonance", "%", 0, 1.0 / 6.0, kAuto},
     {"Gate depth", "%", 0, 0.0, kAuto},
-    {"Gate start", "", 4, 0.0, kAuto},
-    {"Gate end", "", 4, 0.75, kAuto},
+    {"Gate start", "", 4, 0.0, kList},
+    {"Gate end", "", 4, 0.75, kList},
     {"Drive", "dB", 0, 0.0, kAuto},
     {"Stereo width", "%", 0, 2.0 / 3.0, kAuto},
     {"Echo mix", "%", 0, 12.0 / 70.0, kAuto},
@@ -81,7 +83,7 @@ const ExpectedParameter kExpectedParameters[kParameterCount] = {
     {"Stop all", "", 1, 0.0, ParameterInfo::kIsHidden},
     {"Bypass", "", 1, 0.0, kAuto | ParameterInfo::kIsBypass},
     {"Phrase position", "%", 0, 0.0, ParameterInfo::kIsReadOnly},
-    {"Direction", "", 1, 0.0, kAuto},
+    {"Direction", "", 1, 0.0, kList},
 };
 
 // A little-endian 32-bit field of a hand-built controller state.
@@ -325,6 +327,29 @@ TEST_F(PairTest, ParameterInfosMatchTheTable) {
     EXPECT_NEAR(info.defaultNormalizedValue, expected.defaultNormalized, 1e-12);
     EXPECT_EQ(info.flags, expected.flags);
     EXPECT_EQ(info.unitId, 0);
+  }
+}
+
+// A generic host editor builds a list control from kIsList and fills it with the step texts:
+// each step of a list has a text of its own, not its bare number.
+TEST_F(PairTest, ListParametersNameEveryStep) {
+  IEditController& controller = *pair_->controller();
+  for (int32 i = 0; i < kParameterCount; ++i) {
+    ParameterInfo info{};
+    ASSERT_EQ(controller.getParameterInfo(i, info), kResultOk);
+    if ((info.flags & ParameterInfo::kIsList) == 0) continue;
+    SCOPED_TRACE(toUtf8(info.title));
+    ASSERT_GT(info.stepCount, 0);
+    std::set<std::string> texts;
+    for (int32 step = 0; step <= info.stepCount; ++step) {
+      String128 text{};
+      ASSERT_EQ(controller.getParamStringByValue(info.id, static_cast<double>(step) / info.stepCount, text), kResultOk);
+      const std::string shown = toUtf8(text);
+      const std::string number = std::to_string(step);
+      EXPECT_TRUE(shown != number && shown != number + " ") << "step " << step << ": \"" << shown << "\"";
+      texts.insert(shown);
+    }
+    EXPECT_EQ(texts.size(), static_cast<std::size_t>(info.stepCount) + 1) << "steps share a text";
   }
 }
 

@@ -27,26 +27,26 @@ struct ExpectedRow {
   double defaultNormalized;  // to six decimals
   bool logarithmic;
   int stepCount;
-  int flags;
+  int flags;  // 1 automatable, 2 read-only, 8 a list of texts, 16 hidden, 65536 bypass
 };
 
 // The published parameter list, written out independently of the table in the source.
 // clang-format off
 const ExpectedRow kExpected[kParamCount] = {
-  {"Timing",          "",    0,    1,     0,     0,        false, 1,  1},
-  {"Duration",        "",    0,    7,     4,     0.571429, false, 7,  1},
+  {"Timing",          "",    0,    1,     0,     0,        false, 1,  9},
+  {"Duration",        "",    0,    7,     4,     0.571429, false, 7,  9},
   {"Free duration",   "s",   0.25, 60,    8,     0.632360, true,  0,  1},
   {"Motion curve",    "x",   0.25, 4,     1.5,   0.646241, true,  0,  1},
   {"Low level",       "dB",  -60,  0,     -42,   0.3,      false, 0,  1},
-  {"MIDI mode",       "",    0,    1,     0,     0,        false, 1,  1},
-  {"Ending",          "",    0,    1,     0,     0,        false, 1,  1},
+  {"MIDI mode",       "",    0,    1,     0,     0,        false, 1,  9},
+  {"Ending",          "",    0,    1,     0,     0,        false, 1,  9},
   {"Release",         "s",   0.02, 8,     0.6,   0.567674, true,  0,  1},
-  {"Noise type",      "",    0,    2,     0,     0,        false, 2,  1},
+  {"Noise type",      "",    0,    2,     0,     0,        false, 2,  9},
   {"Noise level",     "%",   0,    100,   75,    0.75,     false, 0,  1},
-  {"Tone type",       "",    0,    4,     2,     0.5,      false, 4,  1},
+  {"Tone type",       "",    0,    4,     2,     0.5,      false, 4,  9},
   {"Tone level",      "%",   0,    100,   30,    0.3,      false, 0,  1},
-  {"Chord",           "",    0,    5,     0,     0,        false, 5,  1},
-  {"FX type",         "",    0,    3,     0,     0,        false, 3,  1},
+  {"Chord",           "",    0,    5,     0,     0,        false, 5,  9},
+  {"FX type",         "",    0,    3,     0,     0,        false, 3,  9},
   {"FX level",        "%",   0,    100,   0,     0,        false, 0,  1},
   {"Transpose",       "st",  -24,  24,    0,     0.5,      false, 48, 1},
   {"Pitch range",     "st",  0,    48,    12,    0.25,     false, 0,  1},
@@ -54,8 +54,8 @@ const ExpectedRow kExpected[kParamCount] = {
   {"Filter end",      "Hz",  30,   18000, 16000, 0.981588, true,  0,  1},
   {"Resonance",       "%",   0,    90,    15,    0.166667, false, 0,  1},
   {"Gate depth",      "%",   0,    100,   0,     0,        false, 0,  1},
-  {"Gate start",      "",    0,    4,     0,     0,        false, 4,  1},
-  {"Gate end",        "",    0,    4,     3,     0.75,     false, 4,  1},
+  {"Gate start",      "",    0,    4,     0,     0,        false, 4,  9},
+  {"Gate end",        "",    0,    4,     3,     0.75,     false, 4,  9},
   {"Drive",           "dB",  0,    24,    0,     0,        false, 0,  1},
   {"Stereo width",    "%",   0,    150,   100,   0.666667, false, 0,  1},
   {"Echo mix",        "%",   0,    70,    12,    0.171429, false, 0,  1},
@@ -66,7 +66,7 @@ const ExpectedRow kExpected[kParamCount] = {
   {"Stop all",        "",    0,    1,     0,     0,        false, 1,  16},
   {"Bypass",          "",    0,    1,     0,     0,        false, 1,  65537},
   {"Phrase position", "%",   0,    100,   0,     0,        false, 0,  2},
-  {"Direction",       "",    0,    1,     0,     0,        false, 1,  1},
+  {"Direction",       "",    0,    1,     0,     0,        false, 1,  9},
 };
 // clang-format on
 

@@ -6,12 +6,12 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "params/number_text.h"
 #include "params/parameter_table.h"
 #include "params/value_mapping.h"
 
@@ -146,9 +146,9 @@ double publishedPlain(ParamId id, const char* cell) {
       if (std::strcmp((*options)[i], cell) == 0) return static_cast<double>(i);
     return std::numeric_limits<double>::quiet_NaN();
   }
-  char* end = nullptr;
-  const double v = std::strtod(cell, &end);
-  return (end != cell && *end == '\0') ? v : std::numeric_limits<double>::quiet_NaN();
+  const NumberPrefix number = parseLeadingNumber(cell);
+  return number.length != 0 && number.length == std::strlen(cell) ? number.value
+                                                                  : std::numeric_limits<double>::quiet_NaN();
 }
 
 TEST(FactoryBank, HoldsThePublishedPresetsInOrder) {

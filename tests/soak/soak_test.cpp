@@ -23,6 +23,7 @@
 #include <string>
 
 #include "block_text.h"
+#include "params/number_text.h"
 #include "processor/processor.h"
 #include "params/value_mapping.h"
 #include "random_host.h"
@@ -58,9 +59,8 @@ const SoakCase kCases[] = {
 double environmentNumber(const char* name, double fallback) {
   const char* text = std::getenv(name);
   if (text == nullptr || *text == '\0') return fallback;
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  return end != text && std::isfinite(value) && value > 0.0 ? value : fallback;
+  const NumberPrefix number = parseLeadingNumber(text);
+  return number.length != 0 && std::isfinite(number.value) && number.value > 0.0 ? number.value : fallback;
 }
 
 std::uint64_t baseSeed() {
