@@ -104,6 +104,9 @@ void Editor::startDrag(int row, int clientY) {
   if (row < 0 || static_cast<std::size_t>(row) >= controls_.size()) return;
   const auto id = static_cast<Vst::ParamID>(controls_[static_cast<std::size_t>(row)].paramId);
   dragStartY_ = clientY;
+  dragLastY_ = clientY;
+  // The first move compares with this and, with Shift down, continues from the press itself.
+  dragFine_ = false;
   dragIndex_ = row;
   dragStartValue_ = controller_->getParamNormalized(id);
   controller_->beginEdit(id);

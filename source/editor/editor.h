@@ -152,6 +152,9 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   void wheelAt(int screenX, int screenY, int delta, bool shiftFlag);
   /// Clamps, steps, sets and sends the value within an edit opened elsewhere, and repaints.
   void applyEditSteps(std::uint32_t id, double value);
+  /// Measures the drag from here on from `value` at the pointer's last position, so that a
+  /// change of the factor or a wheel step is not undone by the next move.
+  void restartDragFrom(double value);
   /// Flips kTrigger between 0 and 1 in one edit; every click is a change.
   void flipTrigger();
 
@@ -175,6 +178,10 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   std::int32_t currentPage_ = 0;
   std::int32_t hoveredButton_ = 0;
   double dragStartValue_ = 0.0;
+  // The pointer's client y at the drag's last move (or its press), and whether the drag moves
+  // by the fine factor since then.
+  std::int32_t dragLastY_ = 0;
+  bool dragFine_ = false;
   std::string presetText_;
   const EditorPalette palette_ = kEditorPalette;
   UserFolderBaseSource userFolderBase_ = systemUserFolderBase;

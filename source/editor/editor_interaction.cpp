@@ -90,6 +90,11 @@ void Editor::applyEditSteps(std::uint32_t id, double value) {
   invalidate();
 }
 
+void Editor::restartDragFrom(double value) {
+  dragStartValue_ = value;
+  dragStartY_ = dragLastY_;
+}
+
 void Editor::flipTrigger() {
   const double old = controller_->getParamNormalized(kTrigger);
   controller_->beginEdit(kTrigger);
@@ -143,6 +148,13 @@ void Editor::moveTo(int clientX, int clientY) {
   if (dragIndex_ >= 0) {
     const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(dragIndex_)].paramId);
     const bool fine = services_.isShiftDown();
+    if (fine != dragFine_) {
+      // Only the travel from here on takes the new factor.
+      const double reached = dragValue(dragStartValue_, dragStartY_, dragLastY_, dragFine_, contentScale_);
+      restartDragFrom(sanitizeNormalized(reached));
+      dragFine_ = fine;
+    }
+    dragLastY_ = clientY;
     applyEditSteps(id, dragValue(dragStartValue_, dragStartY_, clientY, fine, contentScale_));
     return;
   }

@@ -93,6 +93,47 @@ TEST_F(EditorInteractionTest, ShiftDragsEightTimesFinerAndContentScaleKeepsDesig
   }
 }
 
+TEST_F(EditorInteractionTest, ShiftChangingDuringADragContinuesFromTheValueAndPositionReached) {
+  struct Move {
+    bool shift;
+    int designUp;  // above the press
+    double expected;
+  };
+  struct Case {
+    const char* label;
+    double start;
+    std::vector<Move> moves;
+  };
+  const Case cases[] = {
+      // From 0.5: 25 units up give 0.6; Shift at the same place changes nothing, 25 more give
+      // 0.0125; without Shift again 25 more give 0.1.
+      {"press and release Shift", 0.5,
+       {{false, 25, 0.6}, {true, 25, 0.6}, {true, 50, 0.6125}, {false, 50, 0.6125}, {false, 75, 0.7125}}},
+      // The move that first sees Shift down measures its whole travel with the fine factor.
+      {"Shift down before the first move", 0.5, {{true, 20, 0.51}, {false, 20, 0.51}, {false, 45, 0.61}}},
+      // Shift changes between two moves: the old factor up to the last position, the new one after.
+      {"Shift down between moves", 0.95, {{false, 0, 0.95}, {true, 25, 0.9625}, {false, 0, 0.8625}}},
+      // Past the top the value is 1; Shift continues from 1, not from the overshoot.
+      {"Shift after an overshoot", 0.9, {{false, 100, 1.0}, {true, 80, 0.99}, {false, 80, 0.99}}},
+  };
+  for (const Case& c : cases) {
+    controller->setParamNormalized(kNoiseLevel, c.start);
+    handler.clear();
+    services.shiftDown = false;
+    press(kNoiseLevelX, kNoiseLevelY);
+    for (const Move& move : c.moves) {
+      services.shiftDown = move.shift;
+      editor->onMouseMove(client(kNoiseLevelX), client(kNoiseLevelY - move.designUp));
+    }
+    release(kNoiseLevelX, kNoiseLevelY);
+    const std::vector<double> sent = performedValues(kNoiseLevel);
+    ASSERT_EQ(sent.size(), c.moves.size()) << c.label;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+      EXPECT_NEAR(sent[i], c.moves[i].expected, 1e-12) << c.label << ", move " << i;
+    }
+  }
+}
+
 TEST_F(EditorInteractionTest, ASteppedKnobMovesOnlyByWholeSteps) {
   // TRANSPOSE has 48 steps and starts at 0 st (0.5): 2 units are 0.008, under half a step;
   // 3 units are 0.012, over it.

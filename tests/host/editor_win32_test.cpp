@@ -277,18 +277,19 @@ TEST_F(EditorWindowTest, TheTimerRepaintsAfterAChangedValueAndStaysIdleWithout) 
 
 TEST_F(EditorWindowTest, AKnobDragWithAndWithoutShiftIsOneEditOfTheHost) {
   // NOISE LEVEL, centre (180, 559), default 0.75: 25 design units up give +0.1, or +0.0125
-  // with Shift, measured from where the drag began.
+  // with Shift; pressing Shift mid-drag goes on from the value reached.
   press(180, 559);
   EXPECT_EQ(GetCapture(), editor);
   moveTo(180, 534);
   setShift(true);
   moveTo(180, 534);
+  moveTo(180, 509);
   setShift(false);
   moveTo(180, 2000);  // far below: clamped at 0
   release(180, 2000);
   EXPECT_EQ(GetCapture(), nullptr);
-  expectCalls({begin(kNoiseLevelId), perform(kNoiseLevelId, 0.85), perform(kNoiseLevelId, 0.7625),
-               perform(kNoiseLevelId, 0.0), end(kNoiseLevelId)});
+  expectCalls({begin(kNoiseLevelId), perform(kNoiseLevelId, 0.85), perform(kNoiseLevelId, 0.85),
+               perform(kNoiseLevelId, 0.8625), perform(kNoiseLevelId, 0.0), end(kNoiseLevelId)});
   EXPECT_EQ(value(kNoiseLevelId), 0.0);
 }
 
