@@ -81,7 +81,8 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   void onLeftButtonDown(int x, int y) override;
   /// Ends a knob drag.
   void onLeftButtonUp(int x, int y) override;
-  /// Resets the control under the pointer to its default.
+  /// Resets the control under the pointer to its default; on the preset arrows, TRIGGER and
+  /// STOP it is a second click.
   void onLeftButtonDoubleClick(int x, int y) override;
   /// Nudges the control under the pointer by one step per notch.
   void onMouseWheel(int screenX, int screenY, int delta, bool shiftFlag) override;

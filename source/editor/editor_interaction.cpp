@@ -172,8 +172,14 @@ void Editor::moveTo(int clientX, int clientY) {
 }
 
 void Editor::resetAt(int clientX, int clientY) {
-  // Buttons, arrows and tabs ignore the second press of a double click; controls of any kind reset.
-  const int row = hitTestControl(clientX / contentScale_, clientY / contentScale_);
+  const double x = clientX / contentScale_;
+  const double y = clientY / contentScale_;
+  if (doubleClickPressesAgain(fixedRegionAt(x, y).target)) {
+    pressAt(clientX, clientY);
+    return;
+  }
+  // The other buttons and the tabs ignore the second press; controls of any kind reset.
+  const int row = hitTestControl(x, y);
   if (row < 0) return;
   if (finishDrag()) services_.releaseMouse();
   const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(row)].paramId);

@@ -221,13 +221,46 @@ TEST_F(EditorInteractionTest, ADoubleClickResetsSelectorsButNotButtonsOrTabs) {
   editor->onLeftButtonDoubleClick(client(kLengthX), client(kLengthY));
   EXPECT_EQ(performedValues(kDuration), (std::vector<double>{4.0 / 7.0}));  // 4 BARS
 
+  // The tabs, SAVE AS..., LOAD..., FOLDER, the preset name and the gap between tabs.
   handler.clear();
   services.clearCalls();
-  const DesignPoint elsewhere[] = {{kTriggerX, kTriggerY}, {kStopX, kStopY}, {860, 40},
-                                   {500, 350},           {650, 80},       {350, 350}};
+  const DesignPoint elsewhere[] = {{500, 350}, {650, 80}, {760, 80}, {840, 85}, {600, 45}, {350, 350}};
   for (const DesignPoint& at : elsewhere) editor->onLeftButtonDoubleClick(client(at.x), client(at.y));
   EXPECT_TRUE(handler.calls().empty());
   EXPECT_TRUE(services.calls().empty());
+  EXPECT_EQ(editor->currentPage(), 0);
+}
+
+TEST_F(EditorInteractionTest, EveryPressOfFastClicksOnTheArrowsTriggerAndStopCounts) {
+  // How the window system delivers clicks in quick succession: the second press of each pair
+  // comes as a double click.
+  const auto fastClicks = [this](double x, double y, int count) {
+    for (int i = 0; i < count; ++i) {
+      if (i % 2 == 0) {
+        press(x, y);
+      } else {
+        editor->onLeftButtonDoubleClick(client(x), client(y));
+      }
+      release(x, y);
+    }
+  };
+  fastClicks(kTriggerX, kTriggerY, 2);
+  fastClicks(kStopX, kStopY, 2);
+  EXPECT_EQ(performedValues(kTrigger), (std::vector<double>{1.0, 0.0}));
+  EXPECT_EQ(performedValues(kStopAll), (std::vector<double>{1.0, 0.0}));
+
+  struct ArrowCase {
+    double x;
+    int clicks;
+    int from;
+    int to;
+  };
+  const ArrowCase arrows[] = {{860, 2, 0, 2}, {860, 4, 3, 7}, {830, 2, 5, 3}, {830, 3, 1, 18}};
+  for (const ArrowCase& c : arrows) {
+    controller->applyFactoryPreset(c.from);
+    fastClicks(c.x, 45, c.clicks);
+    EXPECT_EQ(controller->findFactoryPreset(), c.to) << c.clicks << " clicks at " << c.x << " from " << c.from;
+  }
 }
 
 TEST_F(EditorInteractionTest, TheWheelStepsContinuousAndSteppedControls) {

@@ -327,6 +327,15 @@ TEST_F(EditorWindowTest, DoubleClickResetsTheWheelNudgesAndTabsChangeWhatIsHit) 
   click(98, 285);
   expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), end(kTriggerId), begin(kTriggerId),
                perform(kTriggerId, 0.0), end(kTriggerId)});
+  pair->handler().clear();
+
+  // Two fast clicks on TRIGGER, the second delivered as a double click: both count.
+  press(98, 285);
+  release(98, 285);
+  send(WM_LBUTTONDBLCLK, MK_LBUTTON, px(98), px(285));
+  release(98, 285);
+  expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), end(kTriggerId), begin(kTriggerId),
+               perform(kTriggerId, 0.0), end(kTriggerId)});
 }
 
 TEST_F(EditorWindowTest, TheContentScaleResizesTheWindowThroughTheFrameAndScalesTheMouse) {
