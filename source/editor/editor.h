@@ -103,11 +103,14 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   /// The preset menu: factory and user presets with the current one checked, and the file actions.
   void showPresetMenu();
   /// Steps to the previous (-1) or next (+1) preset across the factory bank and the user folder.
+  /// A user preset that cannot be loaded is warned about and becomes the place the next step
+  /// starts from, while the sound stays.
   void stepPreset(int direction);
   /// The save dialog (true) storing the current sound under a chosen name, or the load dialog.
   void showPresetFileDialog(bool forSaving);
-  /// Reads a preset file and makes it the active user preset, named after the file.
-  void loadUserPresetFile(const std::filesystem::path& path);
+  /// Reads a preset file and makes it the active user preset, named after the file; false
+  /// after a warning, with the sound unchanged.
+  bool loadUserPresetFile(const std::filesystem::path& path);
   /// Opens the user preset folder in the system's file manager.
   void openUserPresetFolder();
   /// A warning box with the preset actions' caption.
@@ -186,6 +189,15 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   std::string presetText_;
   const EditorPalette palette_ = kEditorPalette;
   UserFolderBaseSource userFolderBase_ = systemUserFolderBase;
+
+  /// A step whose user preset could not be loaded: its entry, and the current preset it left
+  /// as stepping saw it (the user preset's name, or the factory index when that is empty).
+  struct FailedStep {
+    std::string entryName;
+    std::string currentName;
+    int factoryIndex = -1;
+  };
+  std::optional<FailedStep> failedStep_;
 };
 
 }  // namespace riser
