@@ -152,6 +152,11 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
 
   void pressAt(int x, int y);
   void moveTo(int x, int y);
+  /// The hover of the control and preset button under a client point.
+  void hoverAt(int x, int y);
+  /// The hover of where the pointer is now (none outside the window), for when the window
+  /// may have missed its moves.
+  void hoverAtPointer();
   void resetAt(int x, int y);
   void wheelAt(int screenX, int screenY, int delta, bool shiftFlag);
   /// Clamps, steps, sets and sends the value within an edit opened elsewhere, and repaints.

@@ -110,19 +110,19 @@ void Editor::pressAt(int clientX, int clientY) {
     case PressTarget::presetMenu:
       showPresetMenu();
       invalidate();
-      return;
+      break;
     case PressTarget::previousPreset:
       stepPreset(-1);
       invalidate();
-      return;
+      break;
     case PressTarget::nextPreset:
       stepPreset(+1);
       invalidate();
-      return;
+      break;
     // The file actions repaint themselves when they change something.
-    case PressTarget::saveAs: showPresetFileDialog(true); return;
-    case PressTarget::load: showPresetFileDialog(false); return;
-    case PressTarget::folder: openUserPresetFolder(); return;
+    case PressTarget::saveAs: showPresetFileDialog(true); break;
+    case PressTarget::load: showPresetFileDialog(false); break;
+    case PressTarget::folder: openUserPresetFolder(); break;
     case PressTarget::trigger: flipTrigger(); return;
     case PressTarget::stop: setParameterFromEditor(kStopAll, 1.0 - controller_->getParamNormalized(kStopAll)); return;
     case PressTarget::tab:
@@ -131,16 +131,49 @@ void Editor::pressAt(int clientX, int clientY) {
       hoverIndex_ = -1;
       invalidate();
       return;
-    case PressTarget::controls: break;
+    case PressTarget::controls: {
+      const int row = hitTestControl(x, y);
+      if (row < 0) return;
+      if (controls_[static_cast<std::size_t>(row)].kind == ControlKind::Knob) {
+        // The drag measures its travel in client pixels from here; the value moves on the first move.
+        startDrag(row, clientY);
+        return;
+      }
+      openSelectorMenu(row);
+      break;
+    }
   }
+  // A menu, a dialog or a warning box may have been open, and the pointer may have moved meanwhile
+  // without the window hearing of it.
+  hoverAtPointer();
+}
 
+void Editor::hoverAt(int clientX, int clientY) {
+  const double x = clientX / contentScale_;
+  const double y = clientY / contentScale_;
   const int row = hitTestControl(x, y);
-  if (row < 0) return;
-  if (controls_[static_cast<std::size_t>(row)].kind == ControlKind::Selector) {
-    openSelectorMenu(row);
-  } else {
-    // The drag measures its travel in client pixels from here; the value moves on the first move.
-    startDrag(row, clientY);
+  const int button = presetButtonAt(x, y);
+  if (row != hoverIndex_ || button != hoveredButton_) {
+    hoverIndex_ = row;
+    hoveredButton_ = button;
+    invalidate();
+  }
+  // Asked on every move: the window system forgets the request once the leave is reported.
+  if (window_ != nullptr) services_.trackMouseLeave(window_);
+}
+
+void Editor::hoverAtPointer() {
+  if (window_ == nullptr || dragIndex_ >= 0) return;
+  const std::optional<Point> pointer = services_.pointerPosition(window_);
+  if (!pointer) return;
+  const bool inside =
+      pointer->x >= 0 && pointer->y >= 0 && pointer->x < rect.getWidth() && pointer->y < rect.getHeight();
+  if (inside) {
+    hoverAt(static_cast<int>(pointer->x), static_cast<int>(pointer->y));
+  } else if (hoverIndex_ != -1 || hoveredButton_ != 0) {
+    hoverIndex_ = -1;
+    hoveredButton_ = 0;
+    invalidate();
   }
 }
 
@@ -158,17 +191,7 @@ void Editor::moveTo(int clientX, int clientY) {
     applyEditSteps(id, dragValue(dragStartValue_, dragStartY_, clientY, fine, contentScale_));
     return;
   }
-  const double x = clientX / contentScale_;
-  const double y = clientY / contentScale_;
-  const int row = hitTestControl(x, y);
-  const int button = presetButtonAt(x, y);
-  if (row != hoverIndex_ || button != hoveredButton_) {
-    hoverIndex_ = row;
-    hoveredButton_ = button;
-    invalidate();
-  }
-  // Asked on every move: the window system forgets the request once the leave is reported.
-  if (window_ != nullptr) services_.trackMouseLeave(window_);
+  hoverAt(clientX, clientY);
 }
 
 void Editor::resetAt(int clientX, int clientY) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "interaction_test_support.h"
@@ -462,6 +463,42 @@ TEST_F(EditorInteractionTest, HoverFollowsControlsAndButtonsAndLeavingClearsIt) 
   EXPECT_EQ(editor->hoveredButton(), 0);
   EXPECT_EQ(repaints(), expectedRepaints + 1);
   EXPECT_TRUE(handler.calls().empty());
+}
+
+TEST_F(EditorInteractionTest, AfterAMenuOrDialogTheHoverFollowsWhereThePointerIsNow) {
+  constexpr double kSaveAsX = 670, kButtonY = 85;
+  const Point offCanvas{-4, 100};
+  const Point beyondTheWindow{1040 + 3, 100};
+  struct Case {
+    const char* label;
+    DesignPoint pressed;           // where the pointer was when the press opened something
+    std::optional<Point> pointer;  // where it is when that returns, in client pixels
+    int row;
+    int button;
+  };
+  const Case cases[] = {
+      {"moved off SAVE AS during its dialog", {kSaveAsX, kButtonY}, Point{10, 10}, -1, 0},
+      {"still on SAVE AS", {kSaveAsX, kButtonY}, Point{kSaveAsX, kButtonY}, -1, 1},
+      {"onto LOAD during the save dialog", {kSaveAsX, kButtonY}, Point{760, kButtonY}, -1, 2},
+      {"onto NOISE LEVEL during a Selector menu", {kLengthX, kLengthY}, Point{kNoiseLevelX, kNoiseLevelY},
+       kNoiseLevelRow, 0},
+      {"out of the window", {kSaveAsX, kButtonY}, offCanvas, -1, 0},
+      {"beyond the window's width", {kSaveAsX, kButtonY}, beyondTheWindow, -1, 0},
+      {"not known", {kSaveAsX, kButtonY}, std::nullopt, -1, 1},
+  };
+  for (const Case& c : cases) {
+    editor->onMouseMove(client(c.pressed.x), client(c.pressed.y));
+    services.pointer = c.pointer;
+    services.clearCalls();
+    click(c.pressed.x, c.pressed.y);
+    EXPECT_EQ(editor->hoverIndex(), c.row) << c.label;
+    EXPECT_EQ(editor->hoveredButton(), c.button) << c.label;
+    EXPECT_EQ(services.count(ServiceCallKind::showFileDialog) + services.count(ServiceCallKind::showPopupMenu), 1)
+        << c.label;
+    if (c.pointer && c.pointer->x >= 0 && c.pointer->x < 1040) {
+      EXPECT_EQ(services.count(ServiceCallKind::trackMouseLeave), 1) << c.label << ": the leave is asked for again";
+    }
+  }
 }
 
 TEST_F(EditorInteractionTest, ClicksOnNothingDoNothing) {

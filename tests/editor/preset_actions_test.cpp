@@ -538,8 +538,8 @@ TEST_F(PresetActionsTest, APresetTheControllerRefusesKeepsTheSound) {
 
 TEST_F(PresetActionsTest, TheFolderButtonAndMenuEntryOpenTheUserFolder) {
   click(kFolderX, kButtonY);
-  EXPECT_EQ(services.calls(),
-            (std::vector<ServiceCall>{{ServiceCallKind::openFolder, window, 1, 0, utf8(userFolder())}}))
+  EXPECT_EQ(services.calls(), (std::vector<ServiceCall>{{ServiceCallKind::openFolder, window, 1, 0, utf8(userFolder())},
+                                                       {ServiceCallKind::pointerPosition, window}}))
       << "no repaint, no warning";
 
   services.openFolderAnswer = false;

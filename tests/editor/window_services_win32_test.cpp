@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -127,6 +128,7 @@ class Win32ServicesFixture : public ControllerFixture {
           if (fields.lpstrFile[i] != L'\0') shown.bufferZeroAfterName = false;
         }
         dialogs.push_back(shown);
+        if (whileDialogOpen) whileDialogOpen();
         if (!dialogAnswer) return FALSE;
         const std::wstring chosen = dialogAnswer->native();
         std::copy(chosen.begin(), chosen.end(), fields.lpstrFile);
@@ -181,6 +183,7 @@ class Win32ServicesFixture : public ControllerFixture {
 
   int menuAnswer = 0;
   std::optional<std::filesystem::path> dialogAnswer;
+  std::function<void()> whileDialogOpen;  // what the user does while a file dialog is open
   DWORD extendedError = 0;
   INT_PTR shellAnswer = 42;
   std::vector<MenuShown> menus;
@@ -381,6 +384,31 @@ TEST_F(Win32ServicesFixture, TheSaveDialogProposesTheFactoryNameAndSavesTheChose
   EXPECT_EQ(dialogs[1].initialName, L"");
   EXPECT_EQ(dialogs[1].fields.Flags, 0x8180Cu);
   EXPECT_TRUE(boxes.empty()) << "a cancel says nothing";
+}
+
+TEST_F(Win32ServicesFixture, AfterTheSaveDialogTheHoverFollowsThePointersRealPosition) {
+  const POINT pointed = screenOf(123, 45);
+  ASSERT_TRUE(SetCursorPos(pointed.x, pointed.y));
+  const std::optional<Point> told = services->pointerPosition(window);
+  ASSERT_TRUE(told.has_value());
+  EXPECT_EQ(told->x, 123.0f);
+  EXPECT_EQ(told->y, 45.0f);
+
+  // The pointer rests on SAVE AS... (670, 85) and the window has seen it move there.
+  const POINT onSaveAs = screenOf(670, 85);
+  SetCursorPos(onSaveAs.x, onSaveAs.y);
+  SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(670, 85));
+  ASSERT_EQ(editor->hoveredButton(), 1);
+  // While the dialog runs its own loop, the user moves away; the window hears nothing of it.
+  whileDialogOpen = [this] {
+    const POINT away = screenOf(300, 200);
+    SetCursorPos(away.x, away.y);
+  };
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(670, 85));
+  SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(670, 85));
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(editor->hoveredButton(), 0) << "SAVE AS... stays lit";
+  EXPECT_EQ(editor->hoverIndex(), -1);
 }
 
 TEST_F(Win32ServicesFixture, FailuresOfTheDialogAndTheShellAreWarnedInTheOwnersBox) {
