@@ -9,11 +9,13 @@
 #include <windows.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,6 +139,22 @@ class Screenshot {
       for (int x = x0; x < x1; ++x) n += pixel(x, y) != colour ? 1 : 0;
     }
     return n;
+  }
+
+  /// Pixels of a box (client pixels) other than its commonest colour: the ink of a text on
+  /// its ground.
+  int inkIn(int x0, int y0, int x1, int y1) const {
+    std::map<std::uint32_t, int> counts;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) ++counts[pixel(x, y)];
+    }
+    int total = 0;
+    int commonest = 0;
+    for (const auto& [colour, count] : counts) {
+      total += count;
+      commonest = std::max(commonest, count);
+    }
+    return total - commonest;
   }
 
   /// Encodes the bitmap as PNG with GDI+.
@@ -373,6 +391,33 @@ TEST_F(EditorWindowTest, RemovedDuringADragEndsTheEditOnceAndLeavesNothingBehind
   pair->handler().clear();
   click(98, 285);
   expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), end(kTriggerId)});
+}
+
+// Also run in a prefix without the copied fonts, where none of the faces the editor names is
+// installed and GDI+ has no generic sans-serif family either.
+TEST_F(EditorWindowTest, TextIsDrawnInEveryLabelAreaWhateverFontsAreInstalled) {
+  send(WM_MOUSELEAVE, 0, 0, 0);
+  Screenshot shot(editor);
+  ASSERT_TRUE(shot.ok());
+  struct Label {
+    const char* what;
+    double x, y, w, h;  // design units
+  };
+  const Label labels[] = {
+      {"title", 85, 20, 380, 42},
+      {"preset name", 494, 26, 306, 43},
+      {"SAVE AS...", 620, 74, 104, 21},
+      {"TRIGGER", 42, 272, 112, 27},
+      {"second tab", 360, 335, 320, 36},
+      {"NOISE LEVEL label", 107, 491, 146, 18},
+      {"NOISE LEVEL value", 100, 610, 160, 20},
+      {"LENGTH value", 860, 163, 140, 28},
+      {"maker", 922, 746, 96, 22},
+  };
+  for (const Label& label : labels) {
+    EXPECT_GT(shot.inkIn(px(label.x), px(label.y), px(label.x + label.w), px(label.y + label.h)), 20)
+        << "no text in the " << label.what << " area";
+  }
 }
 
 TEST_F(EditorWindowTest, EveryPageIsPaintedAtBothScalesAndWrittenAsScreenshots) {
