@@ -47,12 +47,16 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
 
   /// True only for the window system's own view type ("HWND" on Windows).
   Steinberg::tresult PLUGIN_API isPlatformTypeSupported(Steinberg::FIDString type) override;
-  /// Creates the child window in `parent` and starts the refresh timer.
+  /// Creates the child window in `parent` and starts the refresh timer. When a content scale
+  /// came before and the host's window still has the size it was told earlier, asks the host's
+  /// frame for the scaled size.
   Steinberg::tresult PLUGIN_API attached(void* parent, Steinberg::FIDString type) override;
   /// Ends a knob drag, stops the timer and destroys the window.
   Steinberg::tresult PLUGIN_API removed() override;
   /// Takes the host's new size and resizes the window to it.
   Steinberg::tresult PLUGIN_API onSize(Steinberg::ViewRect* newSize) override;
+  /// The view rectangle, which the host then knows as the view's size.
+  Steinberg::tresult PLUGIN_API getSize(Steinberg::ViewRect* size) override;
   /// Scales the view: asks the host's frame for the scaled size, or takes it at once without one.
   Steinberg::tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) override;
 
@@ -179,6 +183,10 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   NativeWindow window_ = nullptr;
   std::uintptr_t gdiplusToken_ = 0;
   double contentScale_ = 1.0;
+  // The size for the content scale, and the size the host last learnt (from getSize or onSize):
+  // while they differ, the host's window has not been told the scaled size.
+  Steinberg::ViewRect scaledSize_{0, 0, kDesignWidth, kDesignHeight};
+  Steinberg::ViewRect hostSize_{0, 0, kDesignWidth, kDesignHeight};
   std::vector<ControlSpec> controls_;
   std::array<double, kParamCount> valueCache_{};
   std::int32_t dragIndex_ = -1;

@@ -460,5 +460,232 @@ TEST_F(EditorWindowTest, EveryPageIsPaintedAtBothScalesAndWrittenAsScreenshots) 
   Gdiplus::GdiplusShutdown(token);
 }
 
+// --- The editor at the screen's DPI in a host window like the VST 3 SDK's editorhost --------
+
+// A top-level window whose client area holds the view, sized from the view's getSize before
+// the view has a frame. Its resizeView resizes the client area and then tells the view with
+// onSize unless the view has that size already; a request for the size the view reports is
+// skipped.
+class TopLevelHost final : public IPlugFrame {
+ public:
+  static constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+  TopLevelHost(IPlugView* view, int width, int height) : view_(view) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"AscentraTestTopLevelHost";
+    RegisterClassExW(&windowClass);
+    const SIZE outer = outerSize(width, height);
+    window_ = CreateWindowExW(0, windowClass.lpszClassName, L"editor", kStyle, 0, 0, outer.cx, outer.cy, nullptr,
+                              nullptr, windowClass.hInstance, nullptr);
+    if (window_ != nullptr) ShowWindow(window_, SW_SHOWNOACTIVATE);
+  }
+  ~TopLevelHost() {
+    if (window_ != nullptr) DestroyWindow(window_);
+  }
+  TopLevelHost(const TopLevelHost&) = delete;
+  TopLevelHost& operator=(const TopLevelHost&) = delete;
+
+  HWND window() const { return window_; }
+  SIZE clientSize() const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    return SIZE{client.right, client.bottom};
+  }
+
+  tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) override {
+    if (view != view_ || newSize == nullptr) return kInvalidArgument;
+    ViewRect current;
+    if (view_->getSize(&current) != kResultTrue) return kInternalError;
+    if (current.getWidth() == newSize->getWidth() && current.getHeight() == newSize->getHeight()) return kResultTrue;
+    const SIZE outer = outerSize(newSize->getWidth(), newSize->getHeight());
+    SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (view_->getSize(&current) != kResultTrue) return kInternalError;
+    if (current.getWidth() != newSize->getWidth() || current.getHeight() != newSize->getHeight()) {
+      view_->onSize(newSize);
+    }
+    return kResultTrue;
+  }
+  tresult PLUGIN_API queryInterface(const TUID _iid, void** obj) override {
+    if (FUnknownPrivate::iidEqual(_iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual(_iid, FUnknown::iid)) {
+      *obj = this;
+      return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  uint32 PLUGIN_API addRef() override { return 1; }
+  uint32 PLUGIN_API release() override { return 1; }
+
+ private:
+  // The null driver's screen is 1024 x 768, and a top-level window is kept within the screen
+  // unless it says otherwise; a real screen holds these windows.
+  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_GETMINMAXINFO) {
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+      limits->ptMaxSize = POINT{4000, 4000};
+      limits->ptMaxTrackSize = POINT{4000, 4000};
+      return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+
+  static SIZE outerSize(int width, int height) {
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+    return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+  }
+
+  IPlugView* view_;
+  HWND window_ = nullptr;
+};
+
+// The screen DPI is read once per process, from the registry of the prefix: the test sets it
+// and runs its own program again to open the editor there. The plain prefix is the place for
+// it, since other tests share the usual one at the same time.
+class EditorAtTheSystemDpi : public BundleTest {
+ protected:
+  static constexpr const wchar_t* kChildTest = L"EditorAtTheSystemDpi.DISABLED_FillsItsHostWindowAtTheScreensScale";
+};
+
+// One DWORD value under HKEY_CURRENT_USER, put back as it was at the end.
+class UserRegistryValue {
+ public:
+  UserRegistryValue(const wchar_t* key, const wchar_t* name) : name_(name) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_, nullptr) !=
+        ERROR_SUCCESS) {
+      key_ = nullptr;
+      return;
+    }
+    DWORD size = sizeof old_;
+    DWORD type = 0;
+    hadValue_ = RegQueryValueExW(key_, name_, nullptr, &type, reinterpret_cast<BYTE*>(&old_), &size) ==
+                    ERROR_SUCCESS &&
+                type == REG_DWORD;
+  }
+  ~UserRegistryValue() {
+    if (key_ == nullptr) return;
+    if (hadValue_) {
+      set(old_);
+    } else {
+      RegDeleteValueW(key_, name_);
+    }
+    RegCloseKey(key_);
+  }
+  UserRegistryValue(const UserRegistryValue&) = delete;
+  UserRegistryValue& operator=(const UserRegistryValue&) = delete;
+
+  bool set(DWORD value) {
+    return key_ != nullptr && RegSetValueExW(key_, name_, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                                             sizeof value) == ERROR_SUCCESS;
+  }
+
+ private:
+  HKEY key_ = nullptr;
+  const wchar_t* name_;
+  DWORD old_ = 0;
+  bool hadValue_ = false;
+};
+
+// This program again with one test, in the same environment plus `name`=`value`; its exit code.
+DWORD runThisProgram(const std::wstring& test, const wchar_t* name, const std::wstring& value) {
+  wchar_t program[MAX_PATH] = {};
+  if (GetModuleFileNameW(nullptr, program, MAX_PATH) == 0) return ~DWORD{0};
+  std::wstring commandLine =
+      L"\"" + std::wstring(program) + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + test;
+  SetEnvironmentVariableW(name, value.c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      CreateProcessW(program, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  SetEnvironmentVariableW(name, nullptr);
+  if (!started) return ~DWORD{0};
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = ~DWORD{0};
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code;
+}
+
+TEST_F(EditorAtTheSystemDpi, OpensScaledAt120And144DpiInAHostLikeTheSdksEditorhost) {
+  UserRegistryValue logPixels(L"Control Panel\\Desktop", L"LogPixels");
+  for (const DWORD dpi : {120u, 144u}) {
+    ASSERT_TRUE(logPixels.set(dpi));
+    EXPECT_EQ(runThisProgram(kChildTest, L"ASCENTRA_EXPECTED_DPI", std::to_wstring(dpi)), 0u) << dpi << " DPI";
+  }
+}
+
+// Run by the test above, with the screen DPI it set.
+TEST_F(EditorAtTheSystemDpi, DISABLED_FillsItsHostWindowAtTheScreensScale) {
+  const char* expected = std::getenv("ASCENTRA_EXPECTED_DPI");
+  ASSERT_NE(expected, nullptr) << "run by OpensScaledAt120And144DpiInAHostLikeTheSdksEditorhost";
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  ASSERT_EQ(dpi, std::atoi(expected)) << "the screen DPI was not taken from the registry";
+  const float factor = static_cast<float>(dpi) / 96.0f;
+  const int width = static_cast<int>(1040.0 * factor);
+  const int height = static_cast<int>(780.0 * factor);
+
+  host::PluginPair* pair = makePair();
+  ASSERT_NE(pair, nullptr);
+  for (const bool scaleFirst : {true, false}) {
+    SCOPED_TRACE(scaleFirst ? "scale, then attach" : "attach, then scale");
+    IPlugView* view = pair->controller()->createView("editor");
+    ASSERT_NE(view, nullptr);
+    ViewRect initial;
+    ASSERT_EQ(view->getSize(&initial), kResultTrue);
+    {
+      FUnknownPtr<IPlugViewContentScaleSupport> scaling(view);
+      ASSERT_TRUE(scaling);
+      TopLevelHost host(view, initial.getWidth(), initial.getHeight());
+      ASSERT_EQ(host.clientSize().cx, initial.getWidth());
+      ASSERT_NE(host.window(), nullptr);
+      if (scaleFirst) {
+        ASSERT_EQ(scaling->setContentScaleFactor(factor), kResultOk);
+      }
+      ASSERT_EQ(view->setFrame(&host), kResultTrue);
+      ASSERT_EQ(view->attached(host.window(), "HWND"), kResultOk);
+      if (!scaleFirst) {
+        ASSERT_EQ(scaling->setContentScaleFactor(factor), kResultOk);
+      }
+      pump(100);
+
+      const HWND editor = FindWindowExW(host.window(), nullptr, kEditorClass, nullptr);
+      ASSERT_NE(editor, nullptr);
+      EXPECT_EQ(host.clientSize().cx, width) << "the host's window was not asked to grow";
+      EXPECT_EQ(host.clientSize().cy, height);
+      RECT client{};
+      GetClientRect(editor, &client);
+      EXPECT_EQ(client.right, width);
+      EXPECT_EQ(client.bottom, height);
+      ViewRect now;
+      view->getSize(&now);
+      EXPECT_EQ(now.getWidth(), width);
+      EXPECT_EQ(now.getHeight(), height);
+
+      // Down to the right and bottom edges the canvas is drawn to scale: FOLDER, the third
+      // tab's caption and the maker's name.
+      Screenshot shot(editor);
+      ASSERT_TRUE(shot.ok());
+      const auto ink = [&](double x, double y, double w, double h) {
+        const auto at = [&](double design) { return static_cast<int>(std::lround(design * factor)); };
+        return shot.inkIn(at(x), at(y), at(x + w), at(y + h));
+      };
+      EXPECT_GT(ink(809, 74, 70, 21), 20) << "FOLDER";
+      EXPECT_GT(ink(698, 335, 320, 36), 20) << "third tab";
+      EXPECT_GT(ink(922, 746, 96, 22), 20) << "maker";
+
+      EXPECT_EQ(view->removed(), kResultOk);
+      view->setFrame(nullptr);
+    }
+    EXPECT_EQ(view->release(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace riser::hosttest
