@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/editor_layout.h"
+#include "editor/hit_test.h"
 #include "editor/paint_editor.h"
 #include "editor/palette.h"
 #include "editor/window_services.h"
@@ -81,14 +82,15 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   /// Drags the held knob, or follows the pointer's hover over controls and preset buttons.
   void onMouseMove(int x, int y) override;
   /// Starts what lies under the pointer: a preset action, TRIGGER, STOP, a tab, a Selector's
-  /// menu or a knob drag.
+  /// menu or a knob drag. A drag still held (its release went elsewhere) ends first.
   void onLeftButtonDown(int x, int y) override;
   /// Ends a knob drag.
   void onLeftButtonUp(int x, int y) override;
   /// Resets the control under the pointer to its default; on the preset arrows, TRIGGER and
   /// STOP it is a second click.
   void onLeftButtonDoubleClick(int x, int y) override;
-  /// Nudges the control under the pointer by one step per notch.
+  /// Nudges the control under the pointer by one step per notch; over the dragged knob's
+  /// parameter the step is part of the drag's edit.
   void onMouseWheel(int screenX, int screenY, int delta, bool shiftFlag) override;
   /// Ends a knob drag whose capture was taken away.
   void onCaptureChanged() override;
@@ -165,6 +167,10 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   void wheelAt(int screenX, int screenY, int delta, bool shiftFlag);
   /// Clamps, steps, sets and sends the value within an edit opened elsewhere, and repaints.
   void applyEditSteps(std::uint32_t id, double value);
+  /// Ends a drag in progress and releases the mouse capture it took.
+  void endDrag();
+  /// Shows a popup menu at a client point, ending a drag first; the chosen command or 0.
+  int showMenu(const PopupMenu& menu, ClientPoint at);
   /// Measures the drag from here on from `value` at the pointer's last position, so that a
   /// change of the factor or a wheel step is not undone by the next move.
   void restartDragFrom(double value);

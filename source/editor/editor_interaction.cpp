@@ -38,9 +38,7 @@ void Editor::onLeftButtonDown(int x, int y) {
 }
 
 void Editor::onLeftButtonUp(int /*x*/, int /*y*/) {
-  guarded([&] {
-    if (finishDrag()) services_.releaseMouse();
-  });
+  guarded([&] { endDrag(); });
 }
 
 void Editor::onLeftButtonDoubleClick(int x, int y) {
@@ -79,7 +77,7 @@ void Editor::openSelectorMenu(int row) {
   const PopupMenu menu = selectorMenu(id, controller_->getParamNormalized(id));
   // The menu hangs from the box's bottom-left corner.
   const ClientPoint at = scaledClientPoint(spec.x, static_cast<double>(spec.y) + spec.h, contentScale_);
-  const int command = services_.showPopupMenu(window_, menu, at.x, at.y);
+  const int command = showMenu(menu, at);
   if (const std::optional<double> value = selectorChoice(id, command)) setParameterFromEditor(id, *value);
 }
 
@@ -88,6 +86,16 @@ void Editor::applyEditSteps(std::uint32_t id, double value) {
   controller_->setParamNormalized(id, sent);
   controller_->performEdit(id, sent);
   invalidate();
+}
+
+void Editor::endDrag() {
+  if (finishDrag()) services_.releaseMouse();
+}
+
+int Editor::showMenu(const PopupMenu& menu, ClientPoint at) {
+  // The menu's own loop takes the mouse; a drag would never hear its release.
+  endDrag();
+  return services_.showPopupMenu(window_, menu, at.x, at.y);
 }
 
 void Editor::restartDragFrom(double value) {
@@ -103,6 +111,9 @@ void Editor::flipTrigger() {
 }
 
 void Editor::pressAt(int clientX, int clientY) {
+  // A press while a drag is held (its release went elsewhere) ends the drag before it starts
+  // anything: a menu, a preset load or another drag would otherwise edit inside its gesture.
+  endDrag();
   const double x = clientX / contentScale_;
   const double y = clientY / contentScale_;
   const PressRegion region = fixedRegionAt(x, y);
@@ -204,7 +215,7 @@ void Editor::resetAt(int clientX, int clientY) {
   // The other buttons and the tabs ignore the second press; controls of any kind reset.
   const int row = hitTestControl(x, y);
   if (row < 0) return;
-  if (finishDrag()) services_.releaseMouse();
+  endDrag();
   const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(row)].paramId);
   setParameterFromEditor(id, defaultNormalized(id));
 }
@@ -216,7 +227,17 @@ void Editor::wheelAt(int screenX, int screenY, int delta, bool shiftFlag) {
   if (row < 0) return;
   const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(row)].paramId);
   const double step = wheelStep(id, shiftFlag);
-  setParameterFromEditor(id, wheelValue(controller_->getParamNormalized(id), delta, step));
+  const double value = wheelValue(controller_->getParamNormalized(id), delta, step);
+  const bool dragged =
+      dragIndex_ >= 0 && controls_[static_cast<std::size_t>(dragIndex_)].paramId == static_cast<std::int32_t>(id);
+  if (dragged) {
+    // The drag's gesture is open for this parameter: the step joins it, and the drag goes on
+    // from the stepped value.
+    applyEditSteps(id, value);
+    restartDragFrom(controller_->getParamNormalized(id));
+    return;
+  }
+  setParameterFromEditor(id, value);
 }
 
 }  // namespace riser

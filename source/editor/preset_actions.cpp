@@ -63,7 +63,7 @@ void Editor::showPresetMenu() {
   const PopupMenu menu = buildPresetMenu(factory, userPresets, currentName, controller_->findFactoryPreset());
 
   const ClientPoint at = scaledClientPoint(kPresetMenuAnchorX, kPresetMenuAnchorY, contentScale_);
-  const int command = services_.showPopupMenu(window_, menu, at.x, at.y);
+  const int command = showMenu(menu, at);
 
   const PresetMenuChoice choice = presetMenuChoice(command, factory.size(), userPresets.size());
   switch (choice.action) {

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "../editor/fake_plug_frame.h"
+#include "../editor/gesture_pairing.h"
+#include "../editor/random_input.h"
 #include "bundle_fixture.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
@@ -391,6 +393,58 @@ TEST_F(EditorWindowTest, RemovedDuringADragEndsTheEditOnceAndLeavesNothingBehind
   pair->handler().clear();
   click(98, 285);
   expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), end(kTriggerId)});
+}
+
+TEST_F(EditorWindowTest, RandomInputThroughTheWindowKeepsTheGesturesPairedAndUnnested) {
+  test::GesturePairing pairing;
+  bool shift = false;
+  const auto deliver = [&](const test::InputEvent& event) {
+    switch (event.kind) {
+      case test::InputKind::press:
+      case test::InputKind::pageSwitch: press(event.x, event.y); break;
+      case test::InputKind::selectorMenu:
+        // The menu's loop takes the Escape key that waits in the queue and closes the menu.
+        PostMessageW(editor, WM_KEYDOWN, VK_ESCAPE, 0);
+        press(event.x, event.y);
+        break;
+      case test::InputKind::move: moveTo(event.x, event.y); break;
+      case test::InputKind::release: release(event.x, event.y); break;
+      case test::InputKind::wheel: wheel(event.x, event.y, event.delta, shift ? MK_SHIFT : 0); break;
+      case test::InputKind::doubleClick: send(WM_LBUTTONDBLCLK, MK_LBUTTON, px(event.x), px(event.y)); break;
+      case test::InputKind::shiftDown:
+      case test::InputKind::shiftUp:
+        shift = event.kind == test::InputKind::shiftDown;
+        setShift(shift);
+        break;
+      case test::InputKind::captureLost:
+        SetCapture(host);
+        ReleaseCapture();
+        break;
+      case test::InputKind::closeEditor:
+        ASSERT_EQ(view->removed(), kResultOk);
+        ASSERT_EQ(view->attached(host, "HWND"), kResultOk);
+        editor = FindWindowExW(host, nullptr, kEditorClass, nullptr);
+        ASSERT_NE(editor, nullptr);
+        break;
+      case test::InputKind::leave: send(WM_MOUSELEAVE, 0, 0, 0); break;
+      case test::InputKind::presetAction: break;  // not asked for: its dialogs would open
+    }
+  };
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    const std::vector<test::InputEvent> events = test::randomInput(seed, 40, false);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      deliver(events[i]);
+      ASSERT_TRUE(pairing.check(calls()))
+          << "seed " << seed << ", event " << i << " (" << test::inputName(events[i].kind) << ")";
+    }
+    ASSERT_EQ(view->removed(), kResultOk);
+    ASSERT_TRUE(pairing.check(calls())) << "seed " << seed << ", removal";
+    ASSERT_TRUE(pairing.open().empty()) << "seed " << seed << ": a gesture outlived the editor";
+    ASSERT_EQ(view->attached(host, "HWND"), kResultOk);
+    editor = FindWindowExW(host, nullptr, kEditorClass, nullptr);
+    ASSERT_NE(editor, nullptr);
+  }
+  setShift(false);
 }
 
 // Also run in a prefix without the copied fonts, where none of the faces the editor names is
