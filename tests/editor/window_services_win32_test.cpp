@@ -16,6 +16,7 @@
 #include "editor/preset_menu.h"
 #include "editor/selector_menu.h"
 #include "editor_test_support.h"
+#include "host_window_win32.h"
 #include "params/param_ids.h"
 #include "platform/window_services_win32.h"
 #include "temp_folder.h"
@@ -87,22 +88,11 @@ struct ShellCall {
   INT show = 0;
 };
 
-LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProcW(window, message, wparam, lparam);
-}
-
 class Win32ServicesFixture : public ControllerFixture {
  protected:
   void SetUp() override {
     ControllerFixture::SetUp();
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = hostWindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"AscentraServicesTestHost";
-    RegisterClassExW(&windowClass);
-    host = CreateWindowExW(0, windowClass.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 40, 30, 1200, 900, nullptr,
-                           nullptr, windowClass.hInstance, nullptr);
+    host = createHostWindow(1200, 900);
     ASSERT_NE(host, nullptr);
 
     Win32ModalCalls modal;

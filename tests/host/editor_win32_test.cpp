@@ -22,6 +22,7 @@
 
 #include "../editor/fake_plug_frame.h"
 #include "../editor/gesture_pairing.h"
+#include "../editor/host_window_win32.h"
 #include "../editor/random_input.h"
 #include "bundle_fixture.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -50,9 +51,8 @@ constexpr std::uint32_t kBackground = 0x0F1418;
 constexpr std::uint32_t kPanel = 0x181F24;
 constexpr std::uint32_t kHighlight = 0x2B3A3E;
 
-LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProcW(window, message, wparam, lparam);
-}
+using test::createHostWindow;
+using test::kHostWindowStyle;
 
 // Dispatches everything that arrives for `ms` milliseconds, as a host's message loop does.
 void pump(int ms) {
@@ -188,16 +188,8 @@ class EditorWindowTest : public BundleTest {
     pair = makePair();
     ASSERT_NE(pair, nullptr);
 
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = hostWindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"AscentraTestHostWindow";
-    RegisterClassExW(&windowClass);
-    host = CreateWindowExW(0, windowClass.lpszClassName, L"host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                           1700, 1300, nullptr, nullptr, windowClass.hInstance, nullptr);
+    host = createHostWindow(1700, 1300);
     ASSERT_NE(host, nullptr);
-    ShowWindow(host, SW_SHOWNOACTIVATE);
 
     view = pair->controller()->createView("editor");
     ASSERT_NE(view, nullptr);
@@ -522,19 +514,9 @@ TEST_F(EditorWindowTest, EveryPageIsPaintedAtBothScalesAndWrittenAsScreenshots) 
 // skipped.
 class TopLevelHost final : public IPlugFrame {
  public:
-  static constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-
   TopLevelHost(IPlugView* view, int width, int height) : view_(view) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"AscentraTestTopLevelHost";
-    RegisterClassExW(&windowClass);
     const SIZE outer = outerSize(width, height);
-    window_ = CreateWindowExW(0, windowClass.lpszClassName, L"editor", kStyle, 0, 0, outer.cx, outer.cy, nullptr,
-                              nullptr, windowClass.hInstance, nullptr);
-    if (window_ != nullptr) ShowWindow(window_, SW_SHOWNOACTIVATE);
+    window_ = createHostWindow(outer.cx, outer.cy);
   }
   ~TopLevelHost() {
     if (window_ != nullptr) DestroyWindow(window_);
@@ -574,21 +556,9 @@ class TopLevelHost final : public IPlugFrame {
   uint32 PLUGIN_API release() override { return 1; }
 
  private:
-  // The null driver's screen is 1024 x 768, and a top-level window is kept within the screen
-  // unless it says otherwise; a real screen holds these windows.
-  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_GETMINMAXINFO) {
-      auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
-      limits->ptMaxSize = POINT{4000, 4000};
-      limits->ptMaxTrackSize = POINT{4000, 4000};
-      return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
-
   static SIZE outerSize(int width, int height) {
     RECT frame{0, 0, width, height};
-    AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+    AdjustWindowRectEx(&frame, kHostWindowStyle, FALSE, 0);
     return SIZE{frame.right - frame.left, frame.bottom - frame.top};
   }
 
