@@ -18,7 +18,8 @@ inline constexpr int kWheelNotchDelta = 120;
 
 /// The dragged value: the value at the press plus the upward travel since the press, in client
 /// pixels turned into design units. Computed from the press on every move, so an overshoot
-/// beyond 0..1 is taken back only by moving back past the limit.
+/// beyond 0..1 is taken back only by moving back past the limit. (When Shift changes, the
+/// editor measures on from the value and position reached, as if the drag began there.)
 double dragValue(double startValue, int startY, int y, bool fine, double contentScale);
 
 /// The change one notch makes to parameter `id`.

@@ -11,6 +11,14 @@ namespace riser {
 
 using namespace Steinberg;
 
+namespace {
+
+bool sameSize(const ViewRect& a, const ViewRect& b) {
+  return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight();
+}
+
+}  // namespace
+
 Editor::Editor(Controller* controller, WindowServices& services)
     : EditorView(controller, nullptr),
       services_(services),
@@ -38,12 +46,24 @@ tresult PLUGIN_API Editor::attached(void* parent, FIDString type) {
   // tick into a destroyed editor.
   if (window_ != nullptr) return kResultFalse;
 
+  // A scale set before the host gave its frame (or before it could answer) left the host's
+  // window at the size it knew: the view keeps that size until the host takes the scaled one.
+  // Hosts skip a request for the size the view already reports.
+  const bool resizeOwed = plugFrame != nullptr && !sameSize(hostSize_, scaledSize_);
+  if (resizeOwed) rect = hostSize_;
+
   window_ = services_.createWindow(parent, rect.getWidth(), rect.getHeight(), *this);
   if (window_ == nullptr) return kResultFalse;
   services_.startTimer(window_, kEditorTimerId, kEditorTimerIntervalMs);
   // No normalized value is -1, so the first tick always repaints.
   valueCache_.fill(-1.0);
-  return EditorView::attached(parent, type);
+  const tresult result = EditorView::attached(parent, type);
+  if (resizeOwed) {
+    // The host answers with onSize.
+    ViewRect wanted = scaledSize_;
+    plugFrame->resizeView(this, &wanted);
+  }
+  return result;
 }
 
 tresult PLUGIN_API Editor::removed() {
@@ -54,6 +74,7 @@ tresult PLUGIN_API Editor::removed() {
 tresult PLUGIN_API Editor::onSize(ViewRect* newSize) {
   if (newSize == nullptr) return kInvalidArgument;
   rect = *newSize;
+  hostSize_ = *newSize;
   if (window_ != nullptr) {
     services_.setWindowSize(window_, newSize->getWidth(), newSize->getHeight());
     services_.invalidate(window_);
@@ -61,16 +82,23 @@ tresult PLUGIN_API Editor::onSize(ViewRect* newSize) {
   return kResultOk;
 }
 
+tresult PLUGIN_API Editor::getSize(ViewRect* size) {
+  const tresult result = EditorView::getSize(size);
+  if (result == kResultTrue) hostSize_ = rect;
+  return result;
+}
+
 tresult PLUGIN_API Editor::setContentScaleFactor(ScaleFactor factor) {
   const std::optional<ScaledViewSize> size = scaledViewSize(factor);
   if (!size) return kInvalidArgument;
   contentScale_ = size->scale;
-  ViewRect scaled(0, 0, size->width, size->height);
+  scaledSize_ = ViewRect(0, 0, size->width, size->height);
   if (plugFrame != nullptr) {
     // The host answers with onSize, which stores the rectangle.
-    plugFrame->resizeView(this, &scaled);
+    ViewRect wanted = scaledSize_;
+    plugFrame->resizeView(this, &wanted);
   } else {
-    rect = scaled;
+    rect = scaledSize_;
   }
   return kResultOk;
 }
@@ -104,6 +132,9 @@ void Editor::startDrag(int row, int clientY) {
   if (row < 0 || static_cast<std::size_t>(row) >= controls_.size()) return;
   const auto id = static_cast<Vst::ParamID>(controls_[static_cast<std::size_t>(row)].paramId);
   dragStartY_ = clientY;
+  dragLastY_ = clientY;
+  // The first move compares with this and, with Shift down, continues from the press itself.
+  dragFine_ = false;
   dragIndex_ = row;
   dragStartValue_ = controller_->getParamNormalized(id);
   controller_->beginEdit(id);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/editor_layout.h"
+#include "editor/hit_test.h"
 #include "editor/paint_editor.h"
 #include "editor/palette.h"
 #include "editor/window_services.h"
@@ -47,12 +48,16 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
 
   /// True only for the window system's own view type ("HWND" on Windows).
   Steinberg::tresult PLUGIN_API isPlatformTypeSupported(Steinberg::FIDString type) override;
-  /// Creates the child window in `parent` and starts the refresh timer.
+  /// Creates the child window in `parent` and starts the refresh timer. When a content scale
+  /// came before and the host's window still has the size it was told earlier, asks the host's
+  /// frame for the scaled size.
   Steinberg::tresult PLUGIN_API attached(void* parent, Steinberg::FIDString type) override;
   /// Ends a knob drag, stops the timer and destroys the window.
   Steinberg::tresult PLUGIN_API removed() override;
   /// Takes the host's new size and resizes the window to it.
   Steinberg::tresult PLUGIN_API onSize(Steinberg::ViewRect* newSize) override;
+  /// The view rectangle, which the host then knows as the view's size.
+  Steinberg::tresult PLUGIN_API getSize(Steinberg::ViewRect* size) override;
   /// Scales the view: asks the host's frame for the scaled size, or takes it at once without one.
   Steinberg::tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) override;
 
@@ -77,13 +82,15 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   /// Drags the held knob, or follows the pointer's hover over controls and preset buttons.
   void onMouseMove(int x, int y) override;
   /// Starts what lies under the pointer: a preset action, TRIGGER, STOP, a tab, a Selector's
-  /// menu or a knob drag.
+  /// menu or a knob drag. A drag still held (its release went elsewhere) ends first.
   void onLeftButtonDown(int x, int y) override;
   /// Ends a knob drag.
   void onLeftButtonUp(int x, int y) override;
-  /// Resets the control under the pointer to its default.
+  /// Resets the control under the pointer to its default; on the preset arrows, TRIGGER and
+  /// STOP it is a second click.
   void onLeftButtonDoubleClick(int x, int y) override;
-  /// Nudges the control under the pointer by one step per notch.
+  /// Nudges the control under the pointer by one step per notch; over the dragged knob's
+  /// parameter the step is part of the drag's edit.
   void onMouseWheel(int screenX, int screenY, int delta, bool shiftFlag) override;
   /// Ends a knob drag whose capture was taken away.
   void onCaptureChanged() override;
@@ -102,11 +109,14 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   /// The preset menu: factory and user presets with the current one checked, and the file actions.
   void showPresetMenu();
   /// Steps to the previous (-1) or next (+1) preset across the factory bank and the user folder.
+  /// A user preset that cannot be loaded is warned about and becomes the place the next step
+  /// starts from, while the sound stays.
   void stepPreset(int direction);
   /// The save dialog (true) storing the current sound under a chosen name, or the load dialog.
   void showPresetFileDialog(bool forSaving);
-  /// Reads a preset file and makes it the active user preset, named after the file.
-  void loadUserPresetFile(const std::filesystem::path& path);
+  /// Reads a preset file and makes it the active user preset, named after the file; false
+  /// after a warning, with the sound unchanged.
+  bool loadUserPresetFile(const std::filesystem::path& path);
   /// Opens the user preset folder in the system's file manager.
   void openUserPresetFolder();
   /// A warning box with the preset actions' caption.
@@ -148,10 +158,22 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
 
   void pressAt(int x, int y);
   void moveTo(int x, int y);
+  /// The hover of the control and preset button under a client point.
+  void hoverAt(int x, int y);
+  /// The hover of where the pointer is now (none outside the window), for when the window
+  /// may have missed its moves.
+  void hoverAtPointer();
   void resetAt(int x, int y);
   void wheelAt(int screenX, int screenY, int delta, bool shiftFlag);
   /// Clamps, steps, sets and sends the value within an edit opened elsewhere, and repaints.
   void applyEditSteps(std::uint32_t id, double value);
+  /// Ends a drag in progress and releases the mouse capture it took.
+  void endDrag();
+  /// Shows a popup menu at a client point, ending a drag first; the chosen command or 0.
+  int showMenu(const PopupMenu& menu, ClientPoint at);
+  /// Measures the drag from here on from `value` at the pointer's last position, so that a
+  /// change of the factor or a wheel step is not undone by the next move.
+  void restartDragFrom(double value);
   /// Flips kTrigger between 0 and 1 in one edit; every click is a change.
   void flipTrigger();
 
@@ -167,6 +189,10 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   NativeWindow window_ = nullptr;
   std::uintptr_t gdiplusToken_ = 0;
   double contentScale_ = 1.0;
+  // The size for the content scale, and the size the host last learnt (from getSize or onSize):
+  // while they differ, the host's window has not been told the scaled size.
+  Steinberg::ViewRect scaledSize_{0, 0, kDesignWidth, kDesignHeight};
+  Steinberg::ViewRect hostSize_{0, 0, kDesignWidth, kDesignHeight};
   std::vector<ControlSpec> controls_;
   std::array<double, kParamCount> valueCache_{};
   std::int32_t dragIndex_ = -1;
@@ -175,9 +201,22 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   std::int32_t currentPage_ = 0;
   std::int32_t hoveredButton_ = 0;
   double dragStartValue_ = 0.0;
+  // The pointer's client y at the drag's last move (or its press), and whether the drag moves
+  // by the fine factor since then.
+  std::int32_t dragLastY_ = 0;
+  bool dragFine_ = false;
   std::string presetText_;
   const EditorPalette palette_ = kEditorPalette;
   UserFolderBaseSource userFolderBase_ = systemUserFolderBase;
+
+  /// A step whose user preset could not be loaded: its entry, and the current preset it left
+  /// as stepping saw it (the user preset's name, or the factory index when that is empty).
+  struct FailedStep {
+    std::string entryName;
+    std::string currentName;
+    int factoryIndex = -1;
+  };
+  std::optional<FailedStep> failedStep_;
 };
 
 }  // namespace riser

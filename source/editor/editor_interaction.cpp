@@ -38,9 +38,7 @@ void Editor::onLeftButtonDown(int x, int y) {
 }
 
 void Editor::onLeftButtonUp(int /*x*/, int /*y*/) {
-  guarded([&] {
-    if (finishDrag()) services_.releaseMouse();
-  });
+  guarded([&] { endDrag(); });
 }
 
 void Editor::onLeftButtonDoubleClick(int x, int y) {
@@ -79,7 +77,7 @@ void Editor::openSelectorMenu(int row) {
   const PopupMenu menu = selectorMenu(id, controller_->getParamNormalized(id));
   // The menu hangs from the box's bottom-left corner.
   const ClientPoint at = scaledClientPoint(spec.x, static_cast<double>(spec.y) + spec.h, contentScale_);
-  const int command = services_.showPopupMenu(window_, menu, at.x, at.y);
+  const int command = showMenu(menu, at);
   if (const std::optional<double> value = selectorChoice(id, command)) setParameterFromEditor(id, *value);
 }
 
@@ -90,6 +88,21 @@ void Editor::applyEditSteps(std::uint32_t id, double value) {
   invalidate();
 }
 
+void Editor::endDrag() {
+  if (finishDrag()) services_.releaseMouse();
+}
+
+int Editor::showMenu(const PopupMenu& menu, ClientPoint at) {
+  // The menu's own loop takes the mouse; a drag would never hear its release.
+  endDrag();
+  return services_.showPopupMenu(window_, menu, at.x, at.y);
+}
+
+void Editor::restartDragFrom(double value) {
+  dragStartValue_ = value;
+  dragStartY_ = dragLastY_;
+}
+
 void Editor::flipTrigger() {
   const double old = controller_->getParamNormalized(kTrigger);
   controller_->beginEdit(kTrigger);
@@ -98,6 +111,9 @@ void Editor::flipTrigger() {
 }
 
 void Editor::pressAt(int clientX, int clientY) {
+  // A press while a drag is held (its release went elsewhere) ends the drag before it starts
+  // anything: a menu, a preset load or another drag would otherwise edit inside its gesture.
+  endDrag();
   const double x = clientX / contentScale_;
   const double y = clientY / contentScale_;
   const PressRegion region = fixedRegionAt(x, y);
@@ -105,19 +121,19 @@ void Editor::pressAt(int clientX, int clientY) {
     case PressTarget::presetMenu:
       showPresetMenu();
       invalidate();
-      return;
+      break;
     case PressTarget::previousPreset:
       stepPreset(-1);
       invalidate();
-      return;
+      break;
     case PressTarget::nextPreset:
       stepPreset(+1);
       invalidate();
-      return;
+      break;
     // The file actions repaint themselves when they change something.
-    case PressTarget::saveAs: showPresetFileDialog(true); return;
-    case PressTarget::load: showPresetFileDialog(false); return;
-    case PressTarget::folder: openUserPresetFolder(); return;
+    case PressTarget::saveAs: showPresetFileDialog(true); break;
+    case PressTarget::load: showPresetFileDialog(false); break;
+    case PressTarget::folder: openUserPresetFolder(); break;
     case PressTarget::trigger: flipTrigger(); return;
     case PressTarget::stop: setParameterFromEditor(kStopAll, 1.0 - controller_->getParamNormalized(kStopAll)); return;
     case PressTarget::tab:
@@ -126,26 +142,24 @@ void Editor::pressAt(int clientX, int clientY) {
       hoverIndex_ = -1;
       invalidate();
       return;
-    case PressTarget::controls: break;
+    case PressTarget::controls: {
+      const int row = hitTestControl(x, y);
+      if (row < 0) return;
+      if (controls_[static_cast<std::size_t>(row)].kind == ControlKind::Knob) {
+        // The drag measures its travel in client pixels from here; the value moves on the first move.
+        startDrag(row, clientY);
+        return;
+      }
+      openSelectorMenu(row);
+      break;
+    }
   }
-
-  const int row = hitTestControl(x, y);
-  if (row < 0) return;
-  if (controls_[static_cast<std::size_t>(row)].kind == ControlKind::Selector) {
-    openSelectorMenu(row);
-  } else {
-    // The drag measures its travel in client pixels from here; the value moves on the first move.
-    startDrag(row, clientY);
-  }
+  // A menu, a dialog or a warning box may have been open, and the pointer may have moved meanwhile
+  // without the window hearing of it.
+  hoverAtPointer();
 }
 
-void Editor::moveTo(int clientX, int clientY) {
-  if (dragIndex_ >= 0) {
-    const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(dragIndex_)].paramId);
-    const bool fine = services_.isShiftDown();
-    applyEditSteps(id, dragValue(dragStartValue_, dragStartY_, clientY, fine, contentScale_));
-    return;
-  }
+void Editor::hoverAt(int clientX, int clientY) {
   const double x = clientX / contentScale_;
   const double y = clientY / contentScale_;
   const int row = hitTestControl(x, y);
@@ -159,11 +173,49 @@ void Editor::moveTo(int clientX, int clientY) {
   if (window_ != nullptr) services_.trackMouseLeave(window_);
 }
 
+void Editor::hoverAtPointer() {
+  if (window_ == nullptr || dragIndex_ >= 0) return;
+  const std::optional<Point> pointer = services_.pointerPosition(window_);
+  if (!pointer) return;
+  const bool inside =
+      pointer->x >= 0 && pointer->y >= 0 && pointer->x < rect.getWidth() && pointer->y < rect.getHeight();
+  if (inside) {
+    hoverAt(static_cast<int>(pointer->x), static_cast<int>(pointer->y));
+  } else if (hoverIndex_ != -1 || hoveredButton_ != 0) {
+    hoverIndex_ = -1;
+    hoveredButton_ = 0;
+    invalidate();
+  }
+}
+
+void Editor::moveTo(int clientX, int clientY) {
+  if (dragIndex_ >= 0) {
+    const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(dragIndex_)].paramId);
+    const bool fine = services_.isShiftDown();
+    if (fine != dragFine_) {
+      // Only the travel from here on takes the new factor.
+      const double reached = dragValue(dragStartValue_, dragStartY_, dragLastY_, dragFine_, contentScale_);
+      restartDragFrom(sanitizeNormalized(reached));
+      dragFine_ = fine;
+    }
+    dragLastY_ = clientY;
+    applyEditSteps(id, dragValue(dragStartValue_, dragStartY_, clientY, fine, contentScale_));
+    return;
+  }
+  hoverAt(clientX, clientY);
+}
+
 void Editor::resetAt(int clientX, int clientY) {
-  // Buttons, arrows and tabs ignore the second press of a double click; controls of any kind reset.
-  const int row = hitTestControl(clientX / contentScale_, clientY / contentScale_);
+  const double x = clientX / contentScale_;
+  const double y = clientY / contentScale_;
+  if (doubleClickPressesAgain(fixedRegionAt(x, y).target)) {
+    pressAt(clientX, clientY);
+    return;
+  }
+  // The other buttons and the tabs ignore the second press; controls of any kind reset.
+  const int row = hitTestControl(x, y);
   if (row < 0) return;
-  if (finishDrag()) services_.releaseMouse();
+  endDrag();
   const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(row)].paramId);
   setParameterFromEditor(id, defaultNormalized(id));
 }
@@ -175,7 +227,17 @@ void Editor::wheelAt(int screenX, int screenY, int delta, bool shiftFlag) {
   if (row < 0) return;
   const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(row)].paramId);
   const double step = wheelStep(id, shiftFlag);
-  setParameterFromEditor(id, wheelValue(controller_->getParamNormalized(id), delta, step));
+  const double value = wheelValue(controller_->getParamNormalized(id), delta, step);
+  const bool dragged =
+      dragIndex_ >= 0 && controls_[static_cast<std::size_t>(dragIndex_)].paramId == static_cast<std::int32_t>(id);
+  if (dragged) {
+    // The drag's gesture is open for this parameter: the step joins it, and the drag goes on
+    // from the stepped value.
+    applyEditSteps(id, value);
+    restartDragFrom(controller_->getParamNormalized(id));
+    return;
+  }
+  setParameterFromEditor(id, value);
 }
 
 }  // namespace riser

@@ -31,6 +31,14 @@ struct PressRegion {
 /// their region.
 PressRegion fixedRegionAt(double x, double y);
 
+/// Whether the second press of a double click on the target is a click of its own: true for
+/// the preset arrows, TRIGGER and STOP, whose fast clicks each count; the other buttons and the
+/// tabs ignore it, and on the controls it resets.
+constexpr bool doubleClickPressesAgain(PressTarget target) {
+  return target == PressTarget::previousPreset || target == PressTarget::nextPreset ||
+         target == PressTarget::trigger || target == PressTarget::stop;
+}
+
 /// The preset bar button under a design point: 1 SAVE AS..., 2 LOAD..., 3 FOLDER, 0 none.
 int presetButtonAt(double x, double y);
 

@@ -63,7 +63,7 @@ void Editor::showPresetMenu() {
   const PopupMenu menu = buildPresetMenu(factory, userPresets, currentName, controller_->findFactoryPreset());
 
   const ClientPoint at = scaledClientPoint(kPresetMenuAnchorX, kPresetMenuAnchorY, contentScale_);
-  const int command = services_.showPopupMenu(window_, menu, at.x, at.y);
+  const int command = showMenu(menu, at);
 
   const PresetMenuChoice choice = presetMenuChoice(command, factory.size(), userPresets.size());
   switch (choice.action) {
@@ -82,13 +82,20 @@ void Editor::stepPreset(int direction) {
   const std::string currentName = controller_->currentPreset().name;
   // Only a factory position is looked up, and only while no user preset is active.
   const int factoryIndex = currentName.empty() ? controller_->findFactoryPreset() : -1;
+  // After a step that could not load its file, and while the preset it left is still current,
+  // stepping goes on from that file's entry: the user can step past a damaged file.
+  const bool fromFailedStep =
+      failedStep_ && failedStep_->currentName == currentName && failedStep_->factoryIndex == factoryIndex;
   const PresetStepTarget target =
-      presetStepTarget(currentName, factoryIndex, kFactoryPresetCount, userPresets, direction);
-  if (target.user) {
-    loadUserPresetFile(userPresets[target.index].path);
-  } else {
+      fromFailedStep ? presetStepTarget(failedStep_->entryName, -1, kFactoryPresetCount, userPresets, direction)
+                     : presetStepTarget(currentName, factoryIndex, kFactoryPresetCount, userPresets, direction);
+  failedStep_.reset();
+  if (!target.user) {
     controller_->applyFactoryPreset(static_cast<int>(target.index));
+    return;
   }
+  const UserPresetEntry& entry = userPresets[target.index];
+  if (!loadUserPresetFile(entry.path)) failedStep_ = FailedStep{entry.displayName, currentName, factoryIndex};
 }
 
 void Editor::showPresetFileDialog(bool forSaving) {
@@ -139,22 +146,24 @@ void Editor::savePresetAs(const std::filesystem::path& path) {
   invalidate();
 }
 
-void Editor::loadUserPresetFile(const std::filesystem::path& path) {
+bool Editor::loadUserPresetFile(const std::filesystem::path& path) {
   PresetData preset;
   std::string error;
   if (!readPresetFile(path, preset, error)) {
     showPresetWarning(error);
-    return;
+    return false;
   }
   // The file's name is the preset's name; the name inside the blob was only checked.
   std::optional<std::string> name = presetNameFromPath(path);
   if (!name) {
     showPresetWarning(kRefusedPresetMessage);
-    return;
+    return false;
   }
   preset.name = std::move(*name);
-  if (!controller_->loadPreset(preset)) showPresetWarning(kRefusedPresetMessage);
+  const bool loaded = controller_->loadPreset(preset);
+  if (!loaded) showPresetWarning(kRefusedPresetMessage);
   invalidate();
+  return loaded;
 }
 
 void Editor::openUserPresetFolder() {

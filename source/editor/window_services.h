@@ -1,8 +1,9 @@
 #pragma once
 // Everything the editor asks of the window system, behind one seam: its child window, the
-// refresh timer, repaints, mouse capture and leave tracking, the Shift key, popup menus, file
-// dialogs, warning boxes and opening a folder in the file manager. The window system in turn
-// delivers paints, timer ticks and mouse events to a WindowEvents receiver.
+// refresh timer, repaints, mouse capture and leave tracking, the pointer's position, the Shift
+// key, popup menus, file dialogs, warning boxes and opening a folder in the file manager. The
+// window system in turn delivers paints, timer ticks and mouse events to a WindowEvents
+// receiver.
 //
 // Every call takes the window it concerns, so one implementation serves any number of editors.
 // Texts are UTF-8; an implementation converts them at the window-system boundary.
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,8 @@ class WindowServices : public MessageBoxes {
   virtual bool isShiftDown() = 0;
   /// Screen pixels to the window's client pixels.
   virtual Point screenToClient(NativeWindow window, Point screen) = 0;
+  /// Where the pointer is now, in the window's client pixels; none when that cannot be told.
+  virtual std::optional<Point> pointerPosition(NativeWindow window) = 0;
 
   /// Shows the menu modally with its top-left corner at a client point of the window; the chosen
   /// command, or 0 when the menu was dismissed.

@@ -2,6 +2,7 @@
 
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -46,27 +47,55 @@ struct Brush {
   gp::GpSolidFill* brush = nullptr;
 };
 
-struct FontFamily {
-  FontFamily() {
-    // "Segoe UI" is not installed everywhere; any sans-serif face will do.
-    if (flat::GdipCreateFontFamilyFromName(L"Segoe UI", nullptr, &family) != gp::Ok) {
-      family = nullptr;
-      if (flat::GdipGetGenericFontFamilySansSerif(&family) != gp::Ok) family = nullptr;
+// The faces the editor is drawn with, in order of preference. None of them may be installed
+// (a plain Wine prefix has none), and then GDI+'s generic sans-serif family may be missing too.
+constexpr const wchar_t* kFontFaces[] = {L"Segoe UI", L"Microsoft Sans Serif", L"Tahoma"};
+
+// The first installed family with a regular style, else the first one at all; a copy of it
+// that the caller deletes, or null when nothing is installed.
+gp::GpFontFamily* anyInstalledFamily() {
+  gp::GpFontCollection* installed = nullptr;  // belongs to GDI+, never deleted
+  INT count = 0;
+  if (flat::GdipNewInstalledFontCollection(&installed) != gp::Ok ||
+      flat::GdipGetFontCollectionFamilyCount(installed, &count) != gp::Ok || count <= 0) {
+    return nullptr;
+  }
+  std::vector<gp::GpFontFamily*> families(static_cast<std::size_t>(count), nullptr);
+  INT found = 0;
+  if (flat::GdipGetFontCollectionFamilyList(installed, count, families.data(), &found) != gp::Ok || found <= 0) {
+    return nullptr;
+  }
+  families.resize(static_cast<std::size_t>(std::min(found, count)));
+  gp::GpFontFamily* chosen = families.front();
+  for (gp::GpFontFamily* family : families) {
+    BOOL regular = FALSE;
+    if (flat::GdipIsStyleAvailable(family, gp::FontStyleRegular, &regular) == gp::Ok && regular) {
+      chosen = family;
+      break;
     }
   }
-  ~FontFamily() {
-    if (family != nullptr) flat::GdipDeleteFontFamily(family);
-  }
-  FontFamily(const FontFamily&) = delete;
-  FontFamily& operator=(const FontFamily&) = delete;
+  // The listed families are the collection's own.
+  gp::GpFontFamily* copy = nullptr;
+  return flat::GdipCloneFontFamily(chosen, &copy) == gp::Ok ? copy : nullptr;
+}
+
+// The family every text of a paint is set in, so that text is drawn whatever is installed.
+gp::GpFontFamily* findFontFamily() {
   gp::GpFontFamily* family = nullptr;
-};
+  for (const wchar_t* face : kFontFaces) {
+    if (flat::GdipCreateFontFamilyFromName(face, nullptr, &family) == gp::Ok && family != nullptr) return family;
+  }
+  if (flat::GdipGetGenericFontFamilySansSerif(&family) == gp::Ok && family != nullptr) return family;
+  return anyInstalledFamily();
+}
 
 struct Font {
   Font(gp::GpFontFamily* family, float size, bool bold) {
     if (family == nullptr) return;
-    if (flat::GdipCreateFont(family, size, bold ? gp::FontStyleBold : gp::FontStyleRegular, gp::UnitPixel, &font) !=
-        gp::Ok) {
+    // A family without a bold face is set regular rather than not at all.
+    const gp::FontStyle wanted = bold ? gp::FontStyleBold : gp::FontStyleRegular;
+    for (const gp::FontStyle style : {wanted, gp::FontStyleRegular}) {
+      if (flat::GdipCreateFont(family, size, style, gp::UnitPixel, &font) == gp::Ok && font != nullptr) return;
       font = nullptr;
     }
   }
@@ -117,9 +146,11 @@ GdiplusCanvas::GdiplusCanvas(HDC dc) {
   graphics_ = graphics;
   flat::GdipSetSmoothingMode(graphics, gp::SmoothingModeAntiAlias);
   flat::GdipSetTextRenderingHint(graphics, gp::TextRenderingHintAntiAliasGridFit);
+  fontFamily_ = findFontFamily();
 }
 
 GdiplusCanvas::~GdiplusCanvas() {
+  if (fontFamily_ != nullptr) flat::GdipDeleteFontFamily(static_cast<gp::GpFontFamily*>(fontFamily_));
   if (graphics_ != nullptr) flat::GdipDeleteGraphics(asGraphics(graphics_));
 }
 
@@ -190,11 +221,10 @@ void GdiplusCanvas::drawText(std::string_view text, const Rect& box, const TextS
   }
   const std::wstring wide = utf8ToUtf16(text);
   if (wide.empty()) return;
-  // Without a font family (no fonts installed) there is no text to draw; the rest of the
-  // paint goes on.
-  FontFamily family;
-  if (family.family == nullptr) return;
-  Font font(family.family, style.size, style.bold);
+  // Without a font family (no fonts installed at all) there is no text to draw; the rest of
+  // the paint goes on.
+  if (fontFamily_ == nullptr) return;
+  Font font(static_cast<gp::GpFontFamily*>(fontFamily_), style.size, style.bold);
   if (font.font == nullptr) return;
   StringFormat format(style.align);
   if (format.format == nullptr) return;

@@ -1,7 +1,8 @@
 #pragma once
 // A Canvas that draws with the GDI+ flat API onto a device context, for one paint: the
-// graphics object lives as long as the canvas, every pen, brush, font and string format only
-// as long as the call that uses it. A failing call draws nothing and leaves the rest alone.
+// graphics object and the font family live as long as the canvas, every pen, brush, font and
+// string format only as long as the call that uses it. A failing call draws nothing and leaves
+// the rest alone.
 
 #include <windows.h>
 
@@ -19,8 +20,9 @@ void shutdownGdiplus(std::uintptr_t token);
 
 class GdiplusCanvas final : public Canvas {
  public:
-  /// A graphics object on `dc` with anti-aliased shapes and text. Without a running GDI+ the
-  /// canvas draws nothing.
+  /// A graphics object on `dc` with anti-aliased shapes and text, set in "Segoe UI",
+  /// "Microsoft Sans Serif" or "Tahoma", else the generic sans-serif family, else any installed
+  /// family. Without a running GDI+ the canvas draws nothing.
   explicit GdiplusCanvas(HDC dc);
   /// Deletes the graphics object, which flushes what it drew into the context.
   ~GdiplusCanvas() override;
@@ -41,8 +43,9 @@ class GdiplusCanvas final : public Canvas {
   void drawText(std::string_view text, const Rect& box, const TextStyle& style) override;
 
  private:
-  // The opaque GpGraphics of the flat API.
+  // The opaque GpGraphics and GpFontFamily of the flat API.
   void* graphics_ = nullptr;
+  void* fontFamily_ = nullptr;
 };
 
 }  // namespace riser

@@ -1,6 +1,7 @@
 #pragma once
 // The file operations of an atomic save, behind a seam so that every failure step can be tested.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,12 @@ enum class CreateResult {
   kCreated,
   kNameTaken,  // a file or folder of that name exists already
   kFailed,     // any other cause: no folder, no permission, read-only medium
+};
+
+enum class ReplaceResult {
+  kReplaced,
+  kBusy,    // refused for the moment: another program has one of the files open
+  kFailed,  // refused for good, or for an unknown cause
 };
 
 class FileOperations {
@@ -37,7 +44,10 @@ class FileOperations {
   virtual bool close(FileHandle handle) = 0;
 
   /// Moves `from` over `to` in one step: afterwards `to` is either its old file or the new one.
-  virtual bool replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  virtual ReplaceResult replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+
+  /// Waits before the next attempt at a replace that was refused for the moment.
+  virtual void pause(std::chrono::milliseconds duration) = 0;
 
   /// Deletes the file `path`.
   virtual bool remove(const std::filesystem::path& path) = 0;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/types.h>
@@ -58,11 +59,14 @@ class PosixFileOperations final : public FileOperations {
   // a descriptor that another thread has just been given.
   bool close(FileHandle handle) override { return ::close(descriptor(handle)) == 0; }
 
-  bool replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  // An open file never stops a rename here, so no refusal is one of the moment.
+  ReplaceResult replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) return ReplaceResult::kFailed;
     syncFolderOf(to);
-    return true;
+    return ReplaceResult::kReplaced;
   }
+
+  void pause(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
 
   bool remove(const std::filesystem::path& path) override { return ::unlink(path.c_str()) == 0; }
 };

@@ -8,6 +8,14 @@ namespace {
 
 HANDLE nativeHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// A folder or a read-only file of the target's name refuses with the same error as a file that
+// a virus scanner, an indexer or a sync client holds open for a moment; only the last passes.
+bool refusedForGood(const std::filesystem::path& target) {
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0;
+}
+
 class Win32FileOperations final : public FileOperations {
  public:
   std::uint32_t currentProcessId() override { return static_cast<std::uint32_t>(GetCurrentProcessId()); }
@@ -38,9 +46,17 @@ class Win32FileOperations final : public FileOperations {
 
   bool close(FileHandle handle) override { return CloseHandle(nativeHandle(handle)) != FALSE; }
 
-  bool replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  ReplaceResult replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE) {
+      return ReplaceResult::kReplaced;
+    }
+    const DWORD code = GetLastError();
+    if (code == ERROR_SHARING_VIOLATION) return ReplaceResult::kBusy;
+    if (code == ERROR_ACCESS_DENIED && !refusedForGood(to)) return ReplaceResult::kBusy;
+    return ReplaceResult::kFailed;
   }
+
+  void pause(std::chrono::milliseconds duration) override { Sleep(static_cast<DWORD>(duration.count())); }
 
   bool remove(const std::filesystem::path& path) override { return DeleteFileW(path.c_str()) != FALSE; }
 };

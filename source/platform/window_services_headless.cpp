@@ -31,6 +31,7 @@ class HeadlessWindowServices final : public WindowServices {
   void trackMouseLeave(NativeWindow /*window*/) override {}
   bool isShiftDown() override { return false; }
   Point screenToClient(NativeWindow /*window*/, Point screen) override { return screen; }
+  std::optional<Point> pointerPosition(NativeWindow /*window*/) override { return std::nullopt; }
   int showPopupMenu(NativeWindow /*window*/, const PopupMenu& /*menu*/, int /*clientX*/, int /*clientY*/) override {
     return 0;
   }

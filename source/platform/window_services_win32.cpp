@@ -260,6 +260,13 @@ Point Win32WindowServices::screenToClient(NativeWindow window, Point screen) {
   return Point{static_cast<float>(point.x), static_cast<float>(point.y)};
 }
 
+std::optional<Point> Win32WindowServices::pointerPosition(NativeWindow window) {
+  POINT point{};
+  // Fails while another desktop (a secure prompt) has the input.
+  if (!GetCursorPos(&point) || !ScreenToClient(static_cast<HWND>(window), &point)) return std::nullopt;
+  return Point{static_cast<float>(point.x), static_cast<float>(point.y)};
+}
+
 int Win32WindowServices::showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) {
   HMENU handle = createWin32Menu(win32MenuEntries(menu));
   if (handle == nullptr) return 0;

@@ -92,6 +92,7 @@ class Win32WindowServices final : public WindowServices {
   void trackMouseLeave(NativeWindow window) override;
   bool isShiftDown() override;
   Point screenToClient(NativeWindow window, Point screen) override;
+  std::optional<Point> pointerPosition(NativeWindow window) override;
   int showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) override;
   FileDialogResult showFileDialog(NativeWindow window, const FileDialogRequest& request) override;
   bool openFolder(NativeWindow window, const std::filesystem::path& folder) override;

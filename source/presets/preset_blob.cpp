@@ -22,7 +22,7 @@ constexpr std::size_t kVersionOffset = 8;
 constexpr std::size_t kNameLengthOffset = 12;
 constexpr std::size_t kSettingCountOffset = 16;
 
-constexpr const char* kNotAPresetMessage = "This is not an Velkor Ascentra 1.1 .ascpreset file.";
+constexpr const char* kNotAPresetMessage = "This is not a Velkor Ascentra 1.1 .ascpreset file.";
 constexpr const char* kVersionMessage = "This preset uses an unsupported format version.";
 constexpr const char* kLayoutMessage = "The preset is incomplete or invalid.";
 constexpr const char* kChecksumMessage = "The preset is damaged (checksum mismatch).";

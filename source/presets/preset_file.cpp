@@ -1,6 +1,8 @@
 #include "presets/preset_file.h"
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <type_traits>
 #include <vector>
@@ -49,6 +51,24 @@ void removeQuietly(FileOperations& files, const std::filesystem::path& path) noe
     files.remove(path);
   } catch (...) {
   }
+}
+
+// The waits between attempts at a replace that is refused for the moment (a virus scanner, an
+// indexer or a sync client that opened a file briefly, or another save replacing the same
+// target): growing, about a second in all.
+constexpr std::array<std::chrono::milliseconds, 8> kReplaceRetryWaits = {
+    std::chrono::milliseconds(10),  std::chrono::milliseconds(20),  std::chrono::milliseconds(40),
+    std::chrono::milliseconds(80),  std::chrono::milliseconds(150), std::chrono::milliseconds(200),
+    std::chrono::milliseconds(250), std::chrono::milliseconds(250)};
+
+bool replaceWithRetries(FileOperations& files, const std::filesystem::path& from, const std::filesystem::path& to) {
+  ReplaceResult result = files.replace(from, to);
+  for (const std::chrono::milliseconds wait : kReplaceRetryWaits) {
+    if (result != ReplaceResult::kBusy) break;
+    files.pause(wait);
+    result = files.replace(from, to);
+  }
+  return result == ReplaceResult::kReplaced;
 }
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -160,7 +180,7 @@ bool savePresetFile(const std::filesystem::path& target, const PresetData& prese
       return fail(error, kFinishMessage);
     }
 
-    if (!files.replace(temporary, target)) {
+    if (!replaceWithRetries(files, temporary, target)) {
       created = false;
       removeQuietly(files, temporary);
       return fail(error, kFinishMessage);

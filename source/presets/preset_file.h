@@ -30,6 +30,8 @@ std::filesystem::path temporaryPresetPath(const std::filesystem::path& target, s
                                           std::uint32_t counter);
 
 /// Saves `preset` to `target` so that the target is either fully replaced or left as it was.
+/// A final replace that is refused for the moment (the target held open by another program) is
+/// tried again for about a second before the save fails.
 bool savePresetFile(const std::filesystem::path& target, const PresetData& preset, std::string& error);
 
 /// The same save over the given file operations.

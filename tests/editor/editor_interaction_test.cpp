@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "interaction_test_support.h"
@@ -90,6 +91,47 @@ TEST_F(EditorInteractionTest, ShiftDragsEightTimesFinerAndContentScaleKeepsDesig
     const std::vector<double> sent = performedValues(kNoiseLevel);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NEAR(sent[0], c.expected, 1e-12) << "scale " << c.scale << " shift " << c.shift;
+  }
+}
+
+TEST_F(EditorInteractionTest, ShiftChangingDuringADragContinuesFromTheValueAndPositionReached) {
+  struct Move {
+    bool shift;
+    int designUp;  // above the press
+    double expected;
+  };
+  struct Case {
+    const char* label;
+    double start;
+    std::vector<Move> moves;
+  };
+  const Case cases[] = {
+      // From 0.5: 25 units up give 0.6; Shift at the same place changes nothing, 25 more give
+      // 0.0125; without Shift again 25 more give 0.1.
+      {"press and release Shift", 0.5,
+       {{false, 25, 0.6}, {true, 25, 0.6}, {true, 50, 0.6125}, {false, 50, 0.6125}, {false, 75, 0.7125}}},
+      // The move that first sees Shift down measures its whole travel with the fine factor.
+      {"Shift down before the first move", 0.5, {{true, 20, 0.51}, {false, 20, 0.51}, {false, 45, 0.61}}},
+      // Shift changes between two moves: the old factor up to the last position, the new one after.
+      {"Shift down between moves", 0.95, {{false, 0, 0.95}, {true, 25, 0.9625}, {false, 0, 0.8625}}},
+      // Past the top the value is 1; Shift continues from 1, not from the overshoot.
+      {"Shift after an overshoot", 0.9, {{false, 100, 1.0}, {true, 80, 0.99}, {false, 80, 0.99}}},
+  };
+  for (const Case& c : cases) {
+    controller->setParamNormalized(kNoiseLevel, c.start);
+    handler.clear();
+    services.shiftDown = false;
+    press(kNoiseLevelX, kNoiseLevelY);
+    for (const Move& move : c.moves) {
+      services.shiftDown = move.shift;
+      editor->onMouseMove(client(kNoiseLevelX), client(kNoiseLevelY - move.designUp));
+    }
+    release(kNoiseLevelX, kNoiseLevelY);
+    const std::vector<double> sent = performedValues(kNoiseLevel);
+    ASSERT_EQ(sent.size(), c.moves.size()) << c.label;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+      EXPECT_NEAR(sent[i], c.moves[i].expected, 1e-12) << c.label << ", move " << i;
+    }
   }
 }
 
@@ -180,13 +222,46 @@ TEST_F(EditorInteractionTest, ADoubleClickResetsSelectorsButNotButtonsOrTabs) {
   editor->onLeftButtonDoubleClick(client(kLengthX), client(kLengthY));
   EXPECT_EQ(performedValues(kDuration), (std::vector<double>{4.0 / 7.0}));  // 4 BARS
 
+  // The tabs, SAVE AS..., LOAD..., FOLDER, the preset name and the gap between tabs.
   handler.clear();
   services.clearCalls();
-  const DesignPoint elsewhere[] = {{kTriggerX, kTriggerY}, {kStopX, kStopY}, {860, 40},
-                                   {500, 350},           {650, 80},       {350, 350}};
+  const DesignPoint elsewhere[] = {{500, 350}, {650, 80}, {760, 80}, {840, 85}, {600, 45}, {350, 350}};
   for (const DesignPoint& at : elsewhere) editor->onLeftButtonDoubleClick(client(at.x), client(at.y));
   EXPECT_TRUE(handler.calls().empty());
   EXPECT_TRUE(services.calls().empty());
+  EXPECT_EQ(editor->currentPage(), 0);
+}
+
+TEST_F(EditorInteractionTest, EveryPressOfFastClicksOnTheArrowsTriggerAndStopCounts) {
+  // How the window system delivers clicks in quick succession: the second press of each pair
+  // comes as a double click.
+  const auto fastClicks = [this](double x, double y, int count) {
+    for (int i = 0; i < count; ++i) {
+      if (i % 2 == 0) {
+        press(x, y);
+      } else {
+        editor->onLeftButtonDoubleClick(client(x), client(y));
+      }
+      release(x, y);
+    }
+  };
+  fastClicks(kTriggerX, kTriggerY, 2);
+  fastClicks(kStopX, kStopY, 2);
+  EXPECT_EQ(performedValues(kTrigger), (std::vector<double>{1.0, 0.0}));
+  EXPECT_EQ(performedValues(kStopAll), (std::vector<double>{1.0, 0.0}));
+
+  struct ArrowCase {
+    double x;
+    int clicks;
+    int from;
+    int to;
+  };
+  const ArrowCase arrows[] = {{860, 2, 0, 2}, {860, 4, 3, 7}, {830, 2, 5, 3}, {830, 3, 1, 18}};
+  for (const ArrowCase& c : arrows) {
+    controller->applyFactoryPreset(c.from);
+    fastClicks(c.x, 45, c.clicks);
+    EXPECT_EQ(controller->findFactoryPreset(), c.to) << c.clicks << " clicks at " << c.x << " from " << c.from;
+  }
 }
 
 TEST_F(EditorInteractionTest, TheWheelStepsContinuousAndSteppedControls) {
@@ -388,6 +463,42 @@ TEST_F(EditorInteractionTest, HoverFollowsControlsAndButtonsAndLeavingClearsIt) 
   EXPECT_EQ(editor->hoveredButton(), 0);
   EXPECT_EQ(repaints(), expectedRepaints + 1);
   EXPECT_TRUE(handler.calls().empty());
+}
+
+TEST_F(EditorInteractionTest, AfterAMenuOrDialogTheHoverFollowsWhereThePointerIsNow) {
+  constexpr double kSaveAsX = 670, kButtonY = 85;
+  const Point offCanvas{-4, 100};
+  const Point beyondTheWindow{1040 + 3, 100};
+  struct Case {
+    const char* label;
+    DesignPoint pressed;           // where the pointer was when the press opened something
+    std::optional<Point> pointer;  // where it is when that returns, in client pixels
+    int row;
+    int button;
+  };
+  const Case cases[] = {
+      {"moved off SAVE AS during its dialog", {kSaveAsX, kButtonY}, Point{10, 10}, -1, 0},
+      {"still on SAVE AS", {kSaveAsX, kButtonY}, Point{kSaveAsX, kButtonY}, -1, 1},
+      {"onto LOAD during the save dialog", {kSaveAsX, kButtonY}, Point{760, kButtonY}, -1, 2},
+      {"onto NOISE LEVEL during a Selector menu", {kLengthX, kLengthY}, Point{kNoiseLevelX, kNoiseLevelY},
+       kNoiseLevelRow, 0},
+      {"out of the window", {kSaveAsX, kButtonY}, offCanvas, -1, 0},
+      {"beyond the window's width", {kSaveAsX, kButtonY}, beyondTheWindow, -1, 0},
+      {"not known", {kSaveAsX, kButtonY}, std::nullopt, -1, 1},
+  };
+  for (const Case& c : cases) {
+    editor->onMouseMove(client(c.pressed.x), client(c.pressed.y));
+    services.pointer = c.pointer;
+    services.clearCalls();
+    click(c.pressed.x, c.pressed.y);
+    EXPECT_EQ(editor->hoverIndex(), c.row) << c.label;
+    EXPECT_EQ(editor->hoveredButton(), c.button) << c.label;
+    EXPECT_EQ(services.count(ServiceCallKind::showFileDialog) + services.count(ServiceCallKind::showPopupMenu), 1)
+        << c.label;
+    if (c.pointer && c.pointer->x >= 0 && c.pointer->x < 1040) {
+      EXPECT_EQ(services.count(ServiceCallKind::trackMouseLeave), 1) << c.label << ": the leave is asked for again";
+    }
+  }
 }
 
 TEST_F(EditorInteractionTest, ClicksOnNothingDoNothing) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "editor/view_size.h"
 #include "editor_test_support.h"
@@ -95,6 +97,87 @@ TEST_F(EditorScaleTest, WithAFrameTheHostIsAskedAndItsAnswerSetsTheSize) {
                                   {ServiceCallKind::setWindowSize, window, 3120, 2340},
                                   {ServiceCallKind::invalidate, window},
                               }));
+  editor->removed();
+  editor->setFrame(nullptr);
+}
+
+// The host sizes its window from getSize, sets the content scale and only then gives the view
+// its frame and attaches it, as the VST 3 SDK's editorhost does at 120 and 144 DPI.
+TEST_F(EditorScaleTest, AScaleBeforeTheFrameAndTheAttachIsAskedForOnceAttached) {
+  struct Case {
+    float factor;
+    int width;
+    int height;
+  };
+  for (const Case& c : {Case{1.25f, 1300, 975}, Case{1.5f, 1560, 1170}}) {
+    SCOPED_TRACE(c.factor);
+    Editor* view = new Editor(controller, services);
+    ViewRect told;
+    ASSERT_EQ(view->getSize(&told), Steinberg::kResultTrue);
+    ASSERT_EQ(told.getWidth(), 1040);
+    ASSERT_EQ(view->setContentScaleFactor(c.factor), kResultOk);
+    FakePlugFrame frame;
+    frame.answerWithOnSize = true;
+    frame.skipTheViewsOwnSize = true;
+    view->setFrame(&frame);
+    services.clearCalls();
+    ASSERT_EQ(view->attached(kParent, "HWND"), kResultOk);
+    const NativeWindow window = view->window();
+
+    ASSERT_EQ(frame.requests.size(), 1u);
+    EXPECT_EQ(frame.requests[0].getWidth(), c.width);
+    EXPECT_EQ(frame.requests[0].getHeight(), c.height);
+    ViewRect now;
+    view->getSize(&now);
+    EXPECT_EQ(now.getWidth(), c.width);
+    EXPECT_EQ(now.getHeight(), c.height);
+    // The window first fits the host's, then takes the size the host answered with.
+    const std::vector<ServiceCall>& calls = services.calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), (ServiceCall{ServiceCallKind::createWindow, kParent, 1040, 780}));
+    EXPECT_EQ(services.count(ServiceCallKind::setWindowSize), 1);
+    const ServiceCall resized{ServiceCallKind::setWindowSize, window, c.width, c.height};
+    EXPECT_NE(std::find(calls.begin(), calls.end(), resized), calls.end());
+    view->removed();
+    view->setFrame(nullptr);
+    EXPECT_EQ(view->release(), 0u);
+  }
+}
+
+TEST_F(EditorScaleTest, AHostThatAskedTheScaledSizeBeforeAttachingIsNotAskedAgain) {
+  ASSERT_EQ(editor->setContentScaleFactor(1.5f), kResultOk);
+  EXPECT_EQ(size().right, 1560) << "the host sizes its window from this";
+  FakePlugFrame frame;
+  frame.answerWithOnSize = true;
+  editor->setFrame(&frame);
+  services.clearCalls();
+  attach();
+  EXPECT_TRUE(frame.requests.empty());
+  EXPECT_EQ(services.calls().front(), (ServiceCall{ServiceCallKind::createWindow, kParent, 1560, 1170}));
+  EXPECT_EQ(services.count(ServiceCallKind::setWindowSize), 0);
+  editor->removed();
+  editor->setFrame(nullptr);
+}
+
+TEST_F(EditorScaleTest, AScaleAfterTheAttachResizesThroughTheFrame) {
+  FakePlugFrame frame;
+  frame.answerWithOnSize = true;
+  frame.skipTheViewsOwnSize = true;
+  editor->setFrame(&frame);
+  const NativeWindow window = attach();
+  EXPECT_TRUE(frame.requests.empty()) << "nothing to ask at the design size";
+  for (const float factor : {1.25f, 1.5f, 1.0f}) {
+    services.clearCalls();
+    ASSERT_EQ(editor->setContentScaleFactor(factor), kResultOk);
+    const auto width = static_cast<int>(1040 * factor);
+    const auto height = static_cast<int>(780 * factor);
+    ASSERT_FALSE(frame.requests.empty());
+    EXPECT_EQ(frame.requests.back().getWidth(), width);
+    EXPECT_EQ(size().right, width);
+    EXPECT_EQ(size().bottom, height);
+    EXPECT_EQ(services.calls().front(), (ServiceCall{ServiceCallKind::setWindowSize, window, width, height}));
+  }
+  EXPECT_EQ(frame.requests.size(), 3u);
   editor->removed();
   editor->setFrame(nullptr);
 }

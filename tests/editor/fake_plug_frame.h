@@ -12,11 +12,19 @@ class FakePlugFrame final : public Steinberg::IPlugFrame {
  public:
   /// Whether a request is answered with the view's onSize, as hosts do.
   bool answerWithOnSize = false;
+  /// Whether a request for the size the view reports already changes nothing, as in the VST 3
+  /// SDK's editorhost.
+  bool skipTheViewsOwnSize = false;
   std::vector<Steinberg::ViewRect> requests;
 
   Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override {
     if (newSize == nullptr) return Steinberg::kInvalidArgument;
     requests.push_back(*newSize);
+    Steinberg::ViewRect current;
+    if (skipTheViewsOwnSize && view != nullptr && view->getSize(&current) == Steinberg::kResultTrue &&
+        current.getWidth() == newSize->getWidth() && current.getHeight() == newSize->getHeight()) {
+      return Steinberg::kResultTrue;
+    }
     if (answerWithOnSize && view != nullptr) view->onSize(newSize);
     return Steinberg::kResultTrue;
   }

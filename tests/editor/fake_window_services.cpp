@@ -87,6 +87,11 @@ Point FakeWindowServices::screenToClient(NativeWindow window, Point screen) {
   return Point{screen.x - screenOrigin.x, screen.y - screenOrigin.y};
 }
 
+std::optional<Point> FakeWindowServices::pointerPosition(NativeWindow window) {
+  record(ServiceCallKind::pointerPosition, window);
+  return pointer;
+}
+
 int FakeWindowServices::showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) {
   record(ServiceCallKind::showPopupMenu, window, clientX, clientY);
   menus_.push_back(menu);

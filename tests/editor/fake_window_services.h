@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@ enum class ServiceCallKind {
   trackMouseLeave,
   isShiftDown,
   screenToClient,
+  pointerPosition,
   showPopupMenu,
   showFileDialog,
   openFolder,
@@ -56,6 +58,7 @@ class FakeWindowServices final : public WindowServices {
   bool failWindowCreation = false;
   bool shiftDown = false;
   Point screenOrigin{0, 0};                    // where client (0, 0) lies on the screen
+  std::optional<Point> pointer;                // where the pointer is, in client pixels; none: unknown
   std::deque<int> menuAnswers;                 // one per showPopupMenu; 0 (dismissed) once used up
   std::deque<FileDialogResult> dialogAnswers;  // one per showFileDialog; cancelled once used up
   bool openFolderAnswer = true;
@@ -87,6 +90,7 @@ class FakeWindowServices final : public WindowServices {
   void trackMouseLeave(NativeWindow window) override;
   bool isShiftDown() override;
   Point screenToClient(NativeWindow window, Point screen) override;
+  std::optional<Point> pointerPosition(NativeWindow window) override;
   int showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) override;
   FileDialogResult showFileDialog(NativeWindow window, const FileDialogRequest& request) override;
   bool openFolder(NativeWindow window, const std::filesystem::path& folder) override;

@@ -292,6 +292,47 @@ TEST_F(PresetActionsTest, WithThreeUserPresetsSteppingCrossesIntoTheFolderAndBac
   EXPECT_TRUE(warnings().empty());
 }
 
+TEST_F(PresetActionsTest, SteppingGoesPastAUserPresetThatCannotBeLoaded) {
+  writeThreeUserPresets();
+  std::vector<std::uint8_t> bytes = readBytes(userFolder() / "B.ascpreset");
+  bytes.back() ^= 0x01;  // inside the checksum
+  writeBytes(userFolder() / "B.ascpreset", bytes);
+  const std::string damaged = "The preset is damaged (checksum mismatch).";
+
+  struct Step {
+    double x;
+    const char* name;  // the current user preset after the step
+    double noiseLevel;
+    bool fails;
+  };
+  openPresetMenu(1002);  // C
+  ASSERT_EQ(current(), "C");
+  const Step steps[] = {
+      {kPreviousX, "C", 0.33, true},   // B cannot be read: the sound stays, the error is shown once
+      {kPreviousX, "A", 0.11, false},  // on from B
+      {kNextX, "A", 0.11, true},       // B again
+      {kNextX, "C", 0.33, false},
+  };
+  std::size_t shown = 0;
+  for (const Step& step : steps) {
+    handler.clear();
+    click(step.x, kArrowY);
+    EXPECT_EQ(current(), step.name);
+    EXPECT_NEAR(controller->getParamNormalized(kNoiseLevel), step.noiseLevel, 1e-12) << "to " << step.name;
+    if (step.fails) ++shown;
+    EXPECT_EQ(warnings().size(), shown) << "to " << step.name;
+    EXPECT_EQ(edits() == 0, step.fails) << "to " << step.name;
+  }
+  EXPECT_EQ(warnings(), (std::vector<std::string>{damaged, damaged}));
+
+  // A preset chosen since the failed step is where the next step starts.
+  click(kPreviousX, kArrowY);  // B fails, from C
+  openPresetMenu(1000);        // A
+  click(kNextX, kArrowY);      // from A that is B again, not C
+  EXPECT_EQ(current(), "A");
+  EXPECT_EQ(warnings().size(), 4u);
+}
+
 TEST_F(PresetActionsTest, ACustomSoundStepsToTheFirstFactoryPresetEitherWay) {
   writeThreeUserPresets();
   for (const double x : {kNextX, kPreviousX}) {
@@ -497,8 +538,8 @@ TEST_F(PresetActionsTest, APresetTheControllerRefusesKeepsTheSound) {
 
 TEST_F(PresetActionsTest, TheFolderButtonAndMenuEntryOpenTheUserFolder) {
   click(kFolderX, kButtonY);
-  EXPECT_EQ(services.calls(),
-            (std::vector<ServiceCall>{{ServiceCallKind::openFolder, window, 1, 0, utf8(userFolder())}}))
+  EXPECT_EQ(services.calls(), (std::vector<ServiceCall>{{ServiceCallKind::openFolder, window, 1, 0, utf8(userFolder())},
+                                                       {ServiceCallKind::pointerPosition, window}}))
       << "no repaint, no warning";
 
   services.openFolderAnswer = false;

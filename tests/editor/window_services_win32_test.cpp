@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "editor/preset_menu.h"
 #include "editor/selector_menu.h"
 #include "editor_test_support.h"
+#include "host_window_win32.h"
 #include "params/param_ids.h"
 #include "platform/window_services_win32.h"
 #include "temp_folder.h"
@@ -86,22 +88,11 @@ struct ShellCall {
   INT show = 0;
 };
 
-LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProcW(window, message, wparam, lparam);
-}
-
 class Win32ServicesFixture : public ControllerFixture {
  protected:
   void SetUp() override {
     ControllerFixture::SetUp();
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = hostWindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"AscentraServicesTestHost";
-    RegisterClassExW(&windowClass);
-    host = CreateWindowExW(0, windowClass.lpszClassName, L"host", WS_OVERLAPPEDWINDOW, 40, 30, 1200, 900, nullptr,
-                           nullptr, windowClass.hInstance, nullptr);
+    host = createHostWindow(1200, 900);
     ASSERT_NE(host, nullptr);
 
     Win32ModalCalls modal;
@@ -127,6 +118,7 @@ class Win32ServicesFixture : public ControllerFixture {
           if (fields.lpstrFile[i] != L'\0') shown.bufferZeroAfterName = false;
         }
         dialogs.push_back(shown);
+        if (whileDialogOpen) whileDialogOpen();
         if (!dialogAnswer) return FALSE;
         const std::wstring chosen = dialogAnswer->native();
         std::copy(chosen.begin(), chosen.end(), fields.lpstrFile);
@@ -181,6 +173,7 @@ class Win32ServicesFixture : public ControllerFixture {
 
   int menuAnswer = 0;
   std::optional<std::filesystem::path> dialogAnswer;
+  std::function<void()> whileDialogOpen;  // what the user does while a file dialog is open
   DWORD extendedError = 0;
   INT_PTR shellAnswer = 42;
   std::vector<MenuShown> menus;
@@ -381,6 +374,31 @@ TEST_F(Win32ServicesFixture, TheSaveDialogProposesTheFactoryNameAndSavesTheChose
   EXPECT_EQ(dialogs[1].initialName, L"");
   EXPECT_EQ(dialogs[1].fields.Flags, 0x8180Cu);
   EXPECT_TRUE(boxes.empty()) << "a cancel says nothing";
+}
+
+TEST_F(Win32ServicesFixture, AfterTheSaveDialogTheHoverFollowsThePointersRealPosition) {
+  const POINT pointed = screenOf(123, 45);
+  ASSERT_TRUE(SetCursorPos(pointed.x, pointed.y));
+  const std::optional<Point> told = services->pointerPosition(window);
+  ASSERT_TRUE(told.has_value());
+  EXPECT_EQ(told->x, 123.0f);
+  EXPECT_EQ(told->y, 45.0f);
+
+  // The pointer rests on SAVE AS... (670, 85) and the window has seen it move there.
+  const POINT onSaveAs = screenOf(670, 85);
+  SetCursorPos(onSaveAs.x, onSaveAs.y);
+  SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(670, 85));
+  ASSERT_EQ(editor->hoveredButton(), 1);
+  // While the dialog runs its own loop, the user moves away; the window hears nothing of it.
+  whileDialogOpen = [this] {
+    const POINT away = screenOf(300, 200);
+    SetCursorPos(away.x, away.y);
+  };
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(670, 85));
+  SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(670, 85));
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(editor->hoveredButton(), 0) << "SAVE AS... stays lit";
+  EXPECT_EQ(editor->hoverIndex(), -1);
 }
 
 TEST_F(Win32ServicesFixture, FailuresOfTheDialogAndTheShellAreWarnedInTheOwnersBox) {

@@ -9,16 +9,21 @@
 #include <windows.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "../editor/fake_plug_frame.h"
+#include "../editor/gesture_pairing.h"
+#include "../editor/host_window_win32.h"
+#include "../editor/random_input.h"
 #include "bundle_fixture.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
@@ -46,9 +51,8 @@ constexpr std::uint32_t kBackground = 0x0F1418;
 constexpr std::uint32_t kPanel = 0x181F24;
 constexpr std::uint32_t kHighlight = 0x2B3A3E;
 
-LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProcW(window, message, wparam, lparam);
-}
+using test::createHostWindow;
+using test::kHostWindowStyle;
 
 // Dispatches everything that arrives for `ms` milliseconds, as a host's message loop does.
 void pump(int ms) {
@@ -139,6 +143,22 @@ class Screenshot {
     return n;
   }
 
+  /// Pixels of a box (client pixels) other than its commonest colour: the ink of a text on
+  /// its ground.
+  int inkIn(int x0, int y0, int x1, int y1) const {
+    std::map<std::uint32_t, int> counts;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) ++counts[pixel(x, y)];
+    }
+    int total = 0;
+    int commonest = 0;
+    for (const auto& [colour, count] : counts) {
+      total += count;
+      commonest = std::max(commonest, count);
+    }
+    return total - commonest;
+  }
+
   /// Encodes the bitmap as PNG with GDI+.
   bool writePng(const std::filesystem::path& file) const {
     // {557CF406-1A04-11D3-9A73-0000F81EF32E}: the PNG encoder.
@@ -168,16 +188,8 @@ class EditorWindowTest : public BundleTest {
     pair = makePair();
     ASSERT_NE(pair, nullptr);
 
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = hostWindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"AscentraTestHostWindow";
-    RegisterClassExW(&windowClass);
-    host = CreateWindowExW(0, windowClass.lpszClassName, L"host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                           1700, 1300, nullptr, nullptr, windowClass.hInstance, nullptr);
+    host = createHostWindow(1700, 1300);
     ASSERT_NE(host, nullptr);
-    ShowWindow(host, SW_SHOWNOACTIVATE);
 
     view = pair->controller()->createView("editor");
     ASSERT_NE(view, nullptr);
@@ -277,18 +289,19 @@ TEST_F(EditorWindowTest, TheTimerRepaintsAfterAChangedValueAndStaysIdleWithout) 
 
 TEST_F(EditorWindowTest, AKnobDragWithAndWithoutShiftIsOneEditOfTheHost) {
   // NOISE LEVEL, centre (180, 559), default 0.75: 25 design units up give +0.1, or +0.0125
-  // with Shift, measured from where the drag began.
+  // with Shift; pressing Shift mid-drag goes on from the value reached.
   press(180, 559);
   EXPECT_EQ(GetCapture(), editor);
   moveTo(180, 534);
   setShift(true);
   moveTo(180, 534);
+  moveTo(180, 509);
   setShift(false);
   moveTo(180, 2000);  // far below: clamped at 0
   release(180, 2000);
   EXPECT_EQ(GetCapture(), nullptr);
-  expectCalls({begin(kNoiseLevelId), perform(kNoiseLevelId, 0.85), perform(kNoiseLevelId, 0.7625),
-               perform(kNoiseLevelId, 0.0), end(kNoiseLevelId)});
+  expectCalls({begin(kNoiseLevelId), perform(kNoiseLevelId, 0.85), perform(kNoiseLevelId, 0.85),
+               perform(kNoiseLevelId, 0.8625), perform(kNoiseLevelId, 0.0), end(kNoiseLevelId)});
   EXPECT_EQ(value(kNoiseLevelId), 0.0);
 }
 
@@ -324,6 +337,15 @@ TEST_F(EditorWindowTest, DoubleClickResetsTheWheelNudgesAndTabsChangeWhatIsHit) 
 
   click(98, 285);  // TRIGGER, twice
   click(98, 285);
+  expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), end(kTriggerId), begin(kTriggerId),
+               perform(kTriggerId, 0.0), end(kTriggerId)});
+  pair->handler().clear();
+
+  // Two fast clicks on TRIGGER, the second delivered as a double click: both count.
+  press(98, 285);
+  release(98, 285);
+  send(WM_LBUTTONDBLCLK, MK_LBUTTON, px(98), px(285));
+  release(98, 285);
   expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), end(kTriggerId), begin(kTriggerId),
                perform(kTriggerId, 0.0), end(kTriggerId)});
 }
@@ -365,6 +387,85 @@ TEST_F(EditorWindowTest, RemovedDuringADragEndsTheEditOnceAndLeavesNothingBehind
   expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), end(kTriggerId)});
 }
 
+TEST_F(EditorWindowTest, RandomInputThroughTheWindowKeepsTheGesturesPairedAndUnnested) {
+  test::GesturePairing pairing;
+  bool shift = false;
+  const auto deliver = [&](const test::InputEvent& event) {
+    switch (event.kind) {
+      case test::InputKind::press:
+      case test::InputKind::pageSwitch: press(event.x, event.y); break;
+      case test::InputKind::selectorMenu:
+        // The menu's loop takes the Escape key that waits in the queue and closes the menu.
+        PostMessageW(editor, WM_KEYDOWN, VK_ESCAPE, 0);
+        press(event.x, event.y);
+        break;
+      case test::InputKind::move: moveTo(event.x, event.y); break;
+      case test::InputKind::release: release(event.x, event.y); break;
+      case test::InputKind::wheel: wheel(event.x, event.y, event.delta, shift ? MK_SHIFT : 0); break;
+      case test::InputKind::doubleClick: send(WM_LBUTTONDBLCLK, MK_LBUTTON, px(event.x), px(event.y)); break;
+      case test::InputKind::shiftDown:
+      case test::InputKind::shiftUp:
+        shift = event.kind == test::InputKind::shiftDown;
+        setShift(shift);
+        break;
+      case test::InputKind::captureLost:
+        SetCapture(host);
+        ReleaseCapture();
+        break;
+      case test::InputKind::closeEditor:
+        ASSERT_EQ(view->removed(), kResultOk);
+        ASSERT_EQ(view->attached(host, "HWND"), kResultOk);
+        editor = FindWindowExW(host, nullptr, kEditorClass, nullptr);
+        ASSERT_NE(editor, nullptr);
+        break;
+      case test::InputKind::leave: send(WM_MOUSELEAVE, 0, 0, 0); break;
+      case test::InputKind::presetAction: break;  // not asked for: its dialogs would open
+    }
+  };
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    const std::vector<test::InputEvent> events = test::randomInput(seed, 40, false);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      deliver(events[i]);
+      ASSERT_TRUE(pairing.check(calls()))
+          << "seed " << seed << ", event " << i << " (" << test::inputName(events[i].kind) << ")";
+    }
+    ASSERT_EQ(view->removed(), kResultOk);
+    ASSERT_TRUE(pairing.check(calls())) << "seed " << seed << ", removal";
+    ASSERT_TRUE(pairing.open().empty()) << "seed " << seed << ": a gesture outlived the editor";
+    ASSERT_EQ(view->attached(host, "HWND"), kResultOk);
+    editor = FindWindowExW(host, nullptr, kEditorClass, nullptr);
+    ASSERT_NE(editor, nullptr);
+  }
+  setShift(false);
+}
+
+// Also run in a prefix without the copied fonts, where none of the faces the editor names is
+// installed and GDI+ has no generic sans-serif family either.
+TEST_F(EditorWindowTest, TextIsDrawnInEveryLabelAreaWhateverFontsAreInstalled) {
+  send(WM_MOUSELEAVE, 0, 0, 0);
+  Screenshot shot(editor);
+  ASSERT_TRUE(shot.ok());
+  struct Label {
+    const char* what;
+    double x, y, w, h;  // design units
+  };
+  const Label labels[] = {
+      {"title", 85, 20, 380, 42},
+      {"preset name", 494, 26, 306, 43},
+      {"SAVE AS...", 620, 74, 104, 21},
+      {"TRIGGER", 42, 272, 112, 27},
+      {"second tab", 360, 335, 320, 36},
+      {"NOISE LEVEL label", 107, 491, 146, 18},
+      {"NOISE LEVEL value", 100, 610, 160, 20},
+      {"LENGTH value", 860, 163, 140, 28},
+      {"maker", 922, 746, 96, 22},
+  };
+  for (const Label& label : labels) {
+    EXPECT_GT(shot.inkIn(px(label.x), px(label.y), px(label.x + label.w), px(label.y + label.h)), 20)
+        << "no text in the " << label.what << " area";
+  }
+}
+
 TEST_F(EditorWindowTest, EveryPageIsPaintedAtBothScalesAndWrittenAsScreenshots) {
   const std::filesystem::path folder = buildDir() / "screenshots";
   std::error_code error;
@@ -403,6 +504,211 @@ TEST_F(EditorWindowTest, EveryPageIsPaintedAtBothScalesAndWrittenAsScreenshots) 
     }
   }
   Gdiplus::GdiplusShutdown(token);
+}
+
+// --- The editor at the screen's DPI in a host window like the VST 3 SDK's editorhost --------
+
+// A top-level window whose client area holds the view, sized from the view's getSize before
+// the view has a frame. Its resizeView resizes the client area and then tells the view with
+// onSize unless the view has that size already; a request for the size the view reports is
+// skipped.
+class TopLevelHost final : public IPlugFrame {
+ public:
+  TopLevelHost(IPlugView* view, int width, int height) : view_(view) {
+    const SIZE outer = outerSize(width, height);
+    window_ = createHostWindow(outer.cx, outer.cy);
+  }
+  ~TopLevelHost() {
+    if (window_ != nullptr) DestroyWindow(window_);
+  }
+  TopLevelHost(const TopLevelHost&) = delete;
+  TopLevelHost& operator=(const TopLevelHost&) = delete;
+
+  HWND window() const { return window_; }
+  SIZE clientSize() const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    return SIZE{client.right, client.bottom};
+  }
+
+  tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) override {
+    if (view != view_ || newSize == nullptr) return kInvalidArgument;
+    ViewRect current;
+    if (view_->getSize(&current) != kResultTrue) return kInternalError;
+    if (current.getWidth() == newSize->getWidth() && current.getHeight() == newSize->getHeight()) return kResultTrue;
+    const SIZE outer = outerSize(newSize->getWidth(), newSize->getHeight());
+    SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (view_->getSize(&current) != kResultTrue) return kInternalError;
+    if (current.getWidth() != newSize->getWidth() || current.getHeight() != newSize->getHeight()) {
+      view_->onSize(newSize);
+    }
+    return kResultTrue;
+  }
+  tresult PLUGIN_API queryInterface(const TUID _iid, void** obj) override {
+    if (FUnknownPrivate::iidEqual(_iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual(_iid, FUnknown::iid)) {
+      *obj = this;
+      return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  uint32 PLUGIN_API addRef() override { return 1; }
+  uint32 PLUGIN_API release() override { return 1; }
+
+ private:
+  static SIZE outerSize(int width, int height) {
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, kHostWindowStyle, FALSE, 0);
+    return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+  }
+
+  IPlugView* view_;
+  HWND window_ = nullptr;
+};
+
+// The screen DPI is read once per process, from the registry of the prefix: the test sets it
+// and runs its own program again to open the editor there. The plain prefix is the place for
+// it, since other tests share the usual one at the same time.
+class EditorAtTheSystemDpi : public BundleTest {
+ protected:
+  static constexpr const wchar_t* kChildTest = L"EditorAtTheSystemDpi.DISABLED_FillsItsHostWindowAtTheScreensScale";
+};
+
+// One DWORD value under HKEY_CURRENT_USER, put back as it was at the end.
+class UserRegistryValue {
+ public:
+  UserRegistryValue(const wchar_t* key, const wchar_t* name) : name_(name) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_, nullptr) !=
+        ERROR_SUCCESS) {
+      key_ = nullptr;
+      return;
+    }
+    DWORD size = sizeof old_;
+    DWORD type = 0;
+    hadValue_ = RegQueryValueExW(key_, name_, nullptr, &type, reinterpret_cast<BYTE*>(&old_), &size) ==
+                    ERROR_SUCCESS &&
+                type == REG_DWORD;
+  }
+  ~UserRegistryValue() {
+    if (key_ == nullptr) return;
+    if (hadValue_) {
+      set(old_);
+    } else {
+      RegDeleteValueW(key_, name_);
+    }
+    RegCloseKey(key_);
+  }
+  UserRegistryValue(const UserRegistryValue&) = delete;
+  UserRegistryValue& operator=(const UserRegistryValue&) = delete;
+
+  bool set(DWORD value) {
+    return key_ != nullptr && RegSetValueExW(key_, name_, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                                             sizeof value) == ERROR_SUCCESS;
+  }
+
+ private:
+  HKEY key_ = nullptr;
+  const wchar_t* name_;
+  DWORD old_ = 0;
+  bool hadValue_ = false;
+};
+
+// This program again with one test, in the same environment plus `name`=`value`; its exit code.
+DWORD runThisProgram(const std::wstring& test, const wchar_t* name, const std::wstring& value) {
+  wchar_t program[MAX_PATH] = {};
+  if (GetModuleFileNameW(nullptr, program, MAX_PATH) == 0) return ~DWORD{0};
+  std::wstring commandLine =
+      L"\"" + std::wstring(program) + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + test;
+  SetEnvironmentVariableW(name, value.c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      CreateProcessW(program, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  SetEnvironmentVariableW(name, nullptr);
+  if (!started) return ~DWORD{0};
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = ~DWORD{0};
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code;
+}
+
+TEST_F(EditorAtTheSystemDpi, OpensScaledAt120And144DpiInAHostLikeTheSdksEditorhost) {
+  UserRegistryValue logPixels(L"Control Panel\\Desktop", L"LogPixels");
+  for (const DWORD dpi : {120u, 144u}) {
+    ASSERT_TRUE(logPixels.set(dpi));
+    EXPECT_EQ(runThisProgram(kChildTest, L"ASCENTRA_EXPECTED_DPI", std::to_wstring(dpi)), 0u) << dpi << " DPI";
+  }
+}
+
+// Run by the test above, with the screen DPI it set.
+TEST_F(EditorAtTheSystemDpi, DISABLED_FillsItsHostWindowAtTheScreensScale) {
+  const char* expected = std::getenv("ASCENTRA_EXPECTED_DPI");
+  ASSERT_NE(expected, nullptr) << "run by OpensScaledAt120And144DpiInAHostLikeTheSdksEditorhost";
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  ASSERT_EQ(dpi, std::atoi(expected)) << "the screen DPI was not taken from the registry";
+  const float factor = static_cast<float>(dpi) / 96.0f;
+  const int width = static_cast<int>(1040.0 * factor);
+  const int height = static_cast<int>(780.0 * factor);
+
+  host::PluginPair* pair = makePair();
+  ASSERT_NE(pair, nullptr);
+  for (const bool scaleFirst : {true, false}) {
+    SCOPED_TRACE(scaleFirst ? "scale, then attach" : "attach, then scale");
+    IPlugView* view = pair->controller()->createView("editor");
+    ASSERT_NE(view, nullptr);
+    ViewRect initial;
+    ASSERT_EQ(view->getSize(&initial), kResultTrue);
+    {
+      FUnknownPtr<IPlugViewContentScaleSupport> scaling(view);
+      ASSERT_TRUE(scaling);
+      TopLevelHost host(view, initial.getWidth(), initial.getHeight());
+      ASSERT_EQ(host.clientSize().cx, initial.getWidth());
+      ASSERT_NE(host.window(), nullptr);
+      if (scaleFirst) {
+        ASSERT_EQ(scaling->setContentScaleFactor(factor), kResultOk);
+      }
+      ASSERT_EQ(view->setFrame(&host), kResultTrue);
+      ASSERT_EQ(view->attached(host.window(), "HWND"), kResultOk);
+      if (!scaleFirst) {
+        ASSERT_EQ(scaling->setContentScaleFactor(factor), kResultOk);
+      }
+      pump(100);
+
+      const HWND editor = FindWindowExW(host.window(), nullptr, kEditorClass, nullptr);
+      ASSERT_NE(editor, nullptr);
+      EXPECT_EQ(host.clientSize().cx, width) << "the host's window was not asked to grow";
+      EXPECT_EQ(host.clientSize().cy, height);
+      RECT client{};
+      GetClientRect(editor, &client);
+      EXPECT_EQ(client.right, width);
+      EXPECT_EQ(client.bottom, height);
+      ViewRect now;
+      view->getSize(&now);
+      EXPECT_EQ(now.getWidth(), width);
+      EXPECT_EQ(now.getHeight(), height);
+
+      // Down to the right and bottom edges the canvas is drawn to scale: FOLDER, the third
+      // tab's caption and the maker's name.
+      Screenshot shot(editor);
+      ASSERT_TRUE(shot.ok());
+      const auto ink = [&](double x, double y, double w, double h) {
+        const auto at = [&](double design) { return static_cast<int>(std::lround(design * factor)); };
+        return shot.inkIn(at(x), at(y), at(x + w), at(y + h));
+      };
+      EXPECT_GT(ink(809, 74, 70, 21), 20) << "FOLDER";
+      EXPECT_GT(ink(698, 335, 320, 36), 20) << "third tab";
+      EXPECT_GT(ink(922, 746, 96, 22), 20) << "maker";
+
+      EXPECT_EQ(view->removed(), kResultOk);
+      view->setFrame(nullptr);
+    }
+    EXPECT_EQ(view->release(), 0u);
+  }
 }
 
 }  // namespace

@@ -68,19 +68,29 @@ bool FakeFileOperations::close(FileHandle handle) {
   return known && !faulted(FileOp::kClose, Fault::kFail);
 }
 
-bool FakeFileOperations::replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+ReplaceResult FakeFileOperations::replace(const std::filesystem::path& from, const std::filesystem::path& to) {
   calls.push_back({FileOp::kReplace, from, to});
   throwIfAsked(FileOp::kReplace);
-  if (faulted(FileOp::kReplace, Fault::kFail)) return false;
+  if (faulted(FileOp::kReplace, Fault::kFail)) return ReplaceResult::kFailed;
+  if (busyReplaces > 0) {
+    --busyReplaces;
+    return ReplaceResult::kBusy;
+  }
   const auto it = files.find(from);
-  if (it == files.end()) return false;
+  if (it == files.end()) return ReplaceResult::kFailed;
   for (const auto& entry : open_)
     if (entry.second == from) replacedUnfinishedFile = true;
   if (flushed_.count(from) == 0) replacedUnfinishedFile = true;
   std::vector<std::uint8_t> bytes = std::move(it->second);
   files.erase(it);
   files[to] = std::move(bytes);
-  return true;
+  return ReplaceResult::kReplaced;
+}
+
+void FakeFileOperations::pause(std::chrono::milliseconds duration) {
+  FileCall call{FileOp::kPause, {}, {}};
+  call.wait = duration;
+  calls.push_back(call);
 }
 
 bool FakeFileOperations::remove(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // File operations over an in-memory folder, with a log of every call and faults to inject.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -11,7 +12,7 @@
 
 namespace riser::test {
 
-enum class FileOp { kProcessId, kCreate, kWrite, kFlush, kClose, kReplace, kRemove };
+enum class FileOp { kProcessId, kCreate, kWrite, kFlush, kClose, kReplace, kPause, kRemove };
 
 enum class Fault {
   kFail,   // the call reports failure (a close still releases its handle)
@@ -24,6 +25,7 @@ struct FileCall {
   std::filesystem::path path;  // kCreate, kRemove, and kReplace's source
   std::filesystem::path to;    // kReplace's destination
   std::size_t size = 0;        // kWrite: bytes offered
+  std::chrono::milliseconds wait{0};  // kPause
 };
 
 class FakeFileOperations final : public FileOperations {
@@ -35,6 +37,8 @@ class FakeFileOperations final : public FileOperations {
   std::map<FileOp, Fault> faults;
   /// The next this-many creations find their name taken by a leftover file, which they add.
   int leftoverNames = 0;
+  /// The next this-many replaces are refused for the moment and move nothing.
+  int busyReplaces = 0;
   /// Set when a replace moved a file that was still open or never flushed.
   bool replacedUnfinishedFile = false;
 
@@ -46,7 +50,8 @@ class FakeFileOperations final : public FileOperations {
   bool write(FileHandle handle, std::span<const std::uint8_t> data, std::size_t& written) override;
   bool flush(FileHandle handle) override;
   bool close(FileHandle handle) override;
-  bool replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  ReplaceResult replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  void pause(std::chrono::milliseconds duration) override;
   bool remove(const std::filesystem::path& path) override;
 
  private:

@@ -18,7 +18,7 @@ using test::record;
 using test::TestBlob;
 using test::TestRecord;
 
-constexpr const char* kNotAPreset = "This is not an Velkor Ascentra 1.1 .ascpreset file.";
+constexpr const char* kNotAPreset = "This is not a Velkor Ascentra 1.1 .ascpreset file.";
 constexpr const char* kBadVersion = "This preset uses an unsupported format version.";
 constexpr const char* kBadLayout = "The preset is incomplete or invalid.";
 constexpr const char* kBadChecksum = "The preset is damaged (checksum mismatch).";

@@ -1,6 +1,7 @@
 // The save's steps, failures and clean-up over fake file operations.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -180,7 +181,10 @@ TEST(SavePresetFileFaults, UnexpectedFailureKeepsAFileItDidNotCreate) {
     bool write(FileHandle h, std::span<const std::uint8_t> d, std::size_t& w) override { return inner.write(h, d, w); }
     bool flush(FileHandle h) override { return inner.flush(h); }
     bool close(FileHandle h) override { return inner.close(h); }
-    bool replace(const std::filesystem::path& f, const std::filesystem::path& t) override { return inner.replace(f, t); }
+    ReplaceResult replace(const std::filesystem::path& f, const std::filesystem::path& t) override {
+      return inner.replace(f, t);
+    }
+    void pause(std::chrono::milliseconds d) override { inner.pause(d); }
     bool remove(const std::filesystem::path& p) override { return inner.remove(p); }
   } throwing(files);
 
@@ -190,6 +194,63 @@ TEST(SavePresetFileFaults, UnexpectedFailureKeepsAFileItDidNotCreate) {
   EXPECT_EQ(files.ops(), (std::vector<FileOp>{FileOp::kProcessId, FileOp::kCreate}));
   ASSERT_EQ(files.files.size(), 1u);
   EXPECT_EQ(files.files.begin()->second, test::kLeftoverBytes);
+}
+
+TEST(SavePresetFileFaults, AReplaceRefusedForTheMomentIsTriedAgainForAboutASecond) {
+  struct Case {
+    const char* label;
+    int busyReplaces;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"refused once", 1, true},
+      {"refused three times", 3, true},
+      {"refused throughout", 1000, false},
+  };
+  for (const Case& c : cases) {
+    test::FakeFileOperations files;
+    files.files[kTarget] = kOldTarget;
+    files.busyReplaces = c.busyReplaces;
+    const PresetData preset = test::makePreset("My Riser", 3);
+    std::string error = "stale text";
+    EXPECT_EQ(savePresetFile(kTarget, preset, error, files), c.ok) << c.label;
+    EXPECT_EQ(error, c.ok ? "" : kFinishMessage) << c.label;
+
+    // After the close: replace, then a wait before each further replace, then the clean-up.
+    std::vector<FileOp> ops = files.ops();
+    const std::vector<FileOp> head = {FileOp::kProcessId, FileOp::kCreate, FileOp::kWrite, FileOp::kFlush,
+                                      FileOp::kClose};
+    ASSERT_GT(ops.size(), head.size()) << c.label;
+    EXPECT_EQ(std::vector<FileOp>(ops.begin(), ops.begin() + 5), head) << c.label;
+    std::vector<FileOp> expectedTail = {FileOp::kReplace};
+    std::chrono::milliseconds waited{0};
+    std::chrono::milliseconds previous{0};
+    for (const test::FileCall& call : files.calls) {
+      if (call.op != FileOp::kPause) continue;
+      expectedTail.push_back(FileOp::kPause);
+      expectedTail.push_back(FileOp::kReplace);
+      EXPECT_GE(call.wait, previous) << c.label << ": the waits grow";
+      EXPECT_GT(call.wait.count(), 0) << c.label;
+      previous = call.wait;
+      waited += call.wait;
+    }
+    if (!c.ok) expectedTail.push_back(FileOp::kRemove);
+    EXPECT_EQ(std::vector<FileOp>(ops.begin() + 5, ops.end()), expectedTail) << c.label;
+
+    if (c.ok) {
+      EXPECT_EQ(files.ops().size() - 5, static_cast<std::size_t>(2 * c.busyReplaces + 1)) << c.label;
+      PresetData saved;
+      std::string decodeError;
+      ASSERT_TRUE(decodePresetBlob(files.files.at(kTarget), saved, decodeError)) << decodeError;
+      EXPECT_TRUE(test::sameStoredPreset(saved, preset)) << c.label;
+    } else {
+      EXPECT_GE(waited, std::chrono::milliseconds(900)) << c.label;
+      EXPECT_LE(waited, std::chrono::milliseconds(1100)) << c.label;
+      EXPECT_EQ(files.files.at(kTarget), kOldTarget) << c.label;
+    }
+    EXPECT_EQ(files.files.size(), 1u) << c.label << ": no temporary file is left";
+    EXPECT_EQ(files.openHandles(), 0u) << c.label;
+  }
 }
 
 TEST(SavePresetFileFaults, NothingIsTouchedBeforeAFileNameAndAValidPresetAreKnown) {

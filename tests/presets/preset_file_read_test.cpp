@@ -20,7 +20,7 @@ constexpr const char* kOpenMessage = "Cannot open this preset file.";
 constexpr const char* kSizeMessage = "The preset file is too large or unreadable.";
 constexpr const char* kShortReadMessage = "Cannot read the complete preset file.";
 constexpr const char* kUnexpectedMessage = "Cannot read this preset file.";
-constexpr const char* kNotAPresetMessage = "This is not an Velkor Ascentra 1.1 .ascpreset file.";
+constexpr const char* kNotAPresetMessage = "This is not a Velkor Ascentra 1.1 .ascpreset file.";
 constexpr const char* kLayoutMessage = "The preset is incomplete or invalid.";
 constexpr const char* kChecksumMessage = "The preset is damaged (checksum mismatch).";
 

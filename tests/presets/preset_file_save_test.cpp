@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -209,7 +212,107 @@ TEST_F(SavePresetFile, ThreadsSavingToOneTargetEndWithOneCompleteBlob) {
   EXPECT_EQ(test::TempFolder::entriesOf(folder.path()), Names{target.filename()});
 }
 
-#ifndef _WIN32
+TEST_F(SavePresetFile, TwoSavesAtOnceEndWithOneCompleteBlobAndAtMostOneFailure) {
+  const std::filesystem::path target = folder.path() / "Both.ascpreset";
+  const PresetData presets[2] = {test::makePreset("First of two", 1), test::makePreset("Second of two", 2)};
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    SaveResult results[2] = {{false, {}}, {false, {}}};
+    // Both start together: a spin, since a std::latch here once hung for good under MinGW's
+    // libstdc++ 12 and Wine.
+    std::atomic<int> arrived{0};
+    std::vector<std::thread> savers;
+    for (int i = 0; i < 2; ++i) {
+      savers.emplace_back([&, i] {
+        arrived.fetch_add(1);
+        while (arrived.load() < 2) std::this_thread::yield();
+        results[i].ok = savePresetFile(target, presets[i], results[i].error);
+      });
+    }
+    for (std::thread& saver : savers) saver.join();
+
+    int failures = 0;
+    for (const SaveResult& r : results) {
+      if (r.ok) continue;
+      ++failures;
+      EXPECT_EQ(r.error, kFinishMessage);
+    }
+    EXPECT_LE(failures, 1);
+    PresetData reread;
+    std::string error;
+    ASSERT_TRUE(readPresetFile(target, reread, error)) << error;
+    EXPECT_TRUE(test::sameStoredPreset(reread, presets[0]) || test::sameStoredPreset(reread, presets[1]))
+        << reread.name;
+    EXPECT_EQ(test::TempFolder::entriesOf(folder.path()), Names{target.filename()});
+  }
+}
+
+#ifdef _WIN32
+// A handle on the target without FILE_SHARE_DELETE, as a virus scanner, an indexer or a sync
+// client opens a fresh file: while it is open, Windows refuses to replace the file.
+class HeldOpen {
+ public:
+  explicit HeldOpen(const std::filesystem::path& file)
+      : handle_(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~HeldOpen() { close(); }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+
+  bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void close() {
+    if (ok()) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+TEST_F(SavePresetFile, ATargetHeldOpenForAMomentIsReplacedOnceItIsFree) {
+  const std::filesystem::path target = folder.path() / "Scanned.ascpreset";
+  test::writeBytes(target, std::vector<std::uint8_t>(300, 0x5A));
+  HeldOpen scanner(target);
+  ASSERT_TRUE(scanner.ok());
+  std::thread release([&] {
+    Sleep(200);
+    scanner.close();
+  });
+  const PresetData preset = test::makePreset("After the scan", 4);
+  test::RecordingFileOperations files;
+  const SaveResult r = save(target, preset, files);
+  release.join();
+
+  ASSERT_TRUE(r.ok) << r.error;
+  const std::vector<ReplaceResult> replaces = files.replaces();
+  ASSERT_GE(replaces.size(), 2u) << "the held target was not refused: nothing was tested";
+  EXPECT_EQ(replaces.front(), ReplaceResult::kBusy);
+  EXPECT_EQ(replaces.back(), ReplaceResult::kReplaced);
+  PresetData reread;
+  std::string error;
+  ASSERT_TRUE(readPresetFile(target, reread, error)) << error;
+  EXPECT_TRUE(test::sameStoredPreset(reread, preset));
+  EXPECT_EQ(test::TempFolder::entriesOf(folder.path()), Names{target.filename()});
+}
+
+TEST_F(SavePresetFile, ATargetHeldOpenThroughoutKeepsItsBytesAndGetsNoTemporaryFile) {
+  const std::filesystem::path target = folder.path() / "Locked.ascpreset";
+  const std::vector<std::uint8_t> old(300, 0x5A);
+  test::writeBytes(target, old);
+  HeldOpen holder(target);
+  ASSERT_TRUE(holder.ok());
+
+  test::RecordingFileOperations files;
+  const SaveResult r = save(target, test::makePreset("Never written", 5), files);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, kFinishMessage);
+  const std::vector<ReplaceResult> replaces = files.replaces();
+  EXPECT_GT(replaces.size(), 1u) << "given up without trying again";
+  for (const ReplaceResult result : replaces) EXPECT_EQ(result, ReplaceResult::kBusy);
+  EXPECT_EQ(test::readBytes(target), old);
+  EXPECT_EQ(test::TempFolder::entriesOf(folder.path()), Names{target.filename()});
+}
+#else
 // Root passes every permission check, so under root the save runs in a child as "nobody".
 TEST_F(SavePresetFile, ReadOnlyFolderCannotBeSavedIn) {
   const std::filesystem::path locked = folder.path() / "locked";

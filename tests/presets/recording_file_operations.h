@@ -1,5 +1,6 @@
 #pragma once
-// The system's file operations, with a thread-safe log of the temporary files a save tried.
+// The system's file operations, with a thread-safe log of the temporary files a save tried and
+// of the answers its replaces got.
 
 #include <filesystem>
 #include <mutex>
@@ -21,6 +22,11 @@ class RecordingFileOperations final : public FileOperations {
     std::lock_guard<std::mutex> lock(mutex_);
     return creations_;
   }
+  /// The answers of every replace, in order.
+  std::vector<ReplaceResult> replaces() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return replaces_;
+  }
 
   std::uint32_t currentProcessId() override { return inner_.currentProcessId(); }
 
@@ -36,15 +42,20 @@ class RecordingFileOperations final : public FileOperations {
   }
   bool flush(FileHandle handle) override { return inner_.flush(handle); }
   bool close(FileHandle handle) override { return inner_.close(handle); }
-  bool replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    return inner_.replace(from, to);
+  ReplaceResult replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    const ReplaceResult result = inner_.replace(from, to);
+    std::lock_guard<std::mutex> lock(mutex_);
+    replaces_.push_back(result);
+    return result;
   }
+  void pause(std::chrono::milliseconds duration) override { inner_.pause(duration); }
   bool remove(const std::filesystem::path& path) override { return inner_.remove(path); }
 
  private:
   FileOperations& inner_ = systemFileOperations();
   mutable std::mutex mutex_;
   std::vector<Creation> creations_;
+  std::vector<ReplaceResult> replaces_;
 };
 
 }  // namespace riser::test

@@ -172,7 +172,7 @@ TEST_F(PresetFileOption, UnusableFilesGiveTheReadersMessage) {
   };
   const Case cases[] = {
       {dir_ / "missing.ascpreset", "Cannot open this preset file."},
-      {dir_ / "empty.ascpreset", "This is not an Velkor Ascentra 1.1 .ascpreset file."},
+      {dir_ / "empty.ascpreset", "This is not a Velkor Ascentra 1.1 .ascpreset file."},
       {dir_ / "damaged.ascpreset", "The preset is damaged (checksum mismatch)."},
   };
   for (const Case& c : cases) {
