@@ -88,6 +88,15 @@ std::string formatFixed(double value, int decimals) {
   return error == std::errc() ? std::string(buffer.data(), end) : std::string();
 }
 
+std::string formatGeneral(double value, int precision) {
+  // The sign, 17 significant digits, the point, "e-" and three exponent digits, with room.
+  std::array<char, 32> buffer{};
+  const int digits = std::clamp(precision, 1, kMaxFixedDecimals);
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                          std::chars_format::general, digits);
+  return error == std::errc() ? std::string(buffer.data(), end) : std::string();
+}
+
 NumberPrefix parseLeadingNumber(std::string_view text) {
   const char* const first = text.data();
   const char* const last = first + text.size();

@@ -16,6 +16,11 @@ inline constexpr int kMaxFixedDecimals = 17;
 /// on every negative value ("-0.00" for -0.001 and for -0.0), "inf", "-inf", "nan", "-nan".
 std::string formatFixed(double value, int decimals);
 
+/// `value` as printf's "%.*g" in the "C" locale writes it: `precision` significant digits (0
+/// counts as 1), no trailing zeros, the exponent form for exponents below -4 or from
+/// `precision` up ("1e+06").
+std::string formatGeneral(double value, int precision = 6);
+
 /// A number read from the start of a text.
 struct NumberPrefix {
   double value = 0.0;

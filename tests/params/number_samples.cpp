@@ -171,6 +171,12 @@ std::string printfFixed(double value, int decimals) {
   return buffer.data();
 }
 
+std::string printfGeneral(double value, int precision) {
+  std::array<char, 64> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), "%.*g", precision, value);
+  return buffer.data();
+}
+
 NumberPrefix strtodPrefix(const std::string& text) {
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);

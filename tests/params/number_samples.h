@@ -22,6 +22,9 @@ std::vector<std::string> sampleNumberTexts(std::uint64_t seed, std::size_t count
 /// printf's "%.*f" as the process's current locale has it.
 std::string printfFixed(double value, int decimals);
 
+/// printf's "%.*g" as the process's current locale has it.
+std::string printfGeneral(double value, int precision);
+
 /// strtod as the process's current locale has it: the value and the characters read.
 NumberPrefix strtodPrefix(const std::string& text);
 

@@ -1,4 +1,4 @@
-// Locale-free number texts: printf's "%.*f" and strtod of the "C" locale, case by case and
+// Locale-free number texts: printf's "%.*f" and "%.*g" and strtod of the "C" locale, case by case and
 // compared with the C library on many seeded numbers and texts.
 
 #include "params/number_text.h"
@@ -154,6 +154,30 @@ TEST_F(InTheCLocale, FormatFixedWritesWhatPrintfWrites) {
       }
     }
   }
+}
+
+TEST_F(InTheCLocale, FormatGeneralWritesWhatPrintfWrites) {
+  const std::vector<double> numbers = test::sampleNumbers(kSeed + 1, 30000);
+  int faults = 0;
+  for (std::size_t i = 0; i < numbers.size() && faults < 20; ++i) {
+    const double v = numbers[i];
+    // printf's default precision, which the tools use, one digit, and any other.
+    for (const int precision : {6, 1, 1 + static_cast<int>(i % kMaxFixedDecimals)}) {
+      const std::string expected = test::printfGeneral(v, precision);
+      const std::string text = formatGeneral(v, precision);
+      if (text != expected) {
+        ++faults;
+        ADD_FAILURE() << std::hexfloat << v << " to " << precision << ": \"" << text << "\", printf \"" << expected
+                      << "\"";
+      }
+    }
+  }
+  // The axis labels and settings lines of the renderer's pictures.
+  EXPECT_EQ(formatGeneral(2000.0 / 1000.0), "2");
+  EXPECT_EQ(formatGeneral(0.25), "0.25");
+  EXPECT_EQ(formatGeneral(1e6), "1e+06");
+  EXPECT_EQ(formatGeneral(0.0001), "0.0001");
+  EXPECT_EQ(formatGeneral(0.00001), "1e-05");
 }
 
 TEST_F(InTheCLocale, ParseLeadingNumberReadsWhatStrtodReads) {

@@ -1,7 +1,6 @@
 #include "moduleinfo/snapshot_files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <system_error>
 
@@ -13,9 +12,11 @@ namespace {
 bool sameHexDigits(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto ca = static_cast<unsigned char>(a[i]);
-    const auto cb = static_cast<unsigned char>(b[i]);
-    if (!std::isxdigit(ca) || std::tolower(ca) != std::tolower(cb)) return false;
+    // ASCII only: the locale's idea of letters plays no part in a class ID.
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+    const char ca = lower(a[i]);
+    const bool hexDigit = (ca >= '0' && ca <= '9') || (ca >= 'a' && ca <= 'f');
+    if (!hexDigit || ca != lower(b[i])) return false;
   }
   return true;
 }

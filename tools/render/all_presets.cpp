@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cli/quoted_text.h"
+#include "params/number_text.h"
 #include "presets/factory_bank.h"
 #include "render/overview_page.h"
 #include "render/preset_sound.h"
@@ -26,9 +27,7 @@ std::string joined(const std::vector<std::string>& items) {
 }
 
 std::string seconds(double s) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f s", s);
-  return buffer;
+  return formatFixed(s, 2) + " s";
 }
 
 RenderStatus prepareFolder(const std::filesystem::path& dir) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "params/number_text.h"
+
 namespace riser::render {
 
 std::vector<double> timeTicks(double seconds, int maxTicks) {
@@ -31,13 +33,8 @@ std::vector<double> frequencyTicks(double lowHz, double highHz) {
 }
 
 std::string tickLabel(double value, bool kilo) {
-  char buffer[32];
-  if (kilo && std::fabs(value) >= 1000.0) {
-    std::snprintf(buffer, sizeof buffer, "%gk", value / 1000.0);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%g", std::fabs(value) < 1e-12 ? 0.0 : value);
-  }
-  return buffer;
+  if (kilo && std::fabs(value) >= 1000.0) return formatGeneral(value / 1000.0) + "k";
+  return formatGeneral(std::fabs(value) < 1e-12 ? 0.0 : value);
 }
 
 double logAxisPosition(double hz, double lowHz, double highHz) {

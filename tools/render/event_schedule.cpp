@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "params/number_text.h"
 #include "render/phrase_timing.h"
 
 namespace riser::render {
@@ -21,7 +22,7 @@ struct Entry {
 double flipped(double current) { return current >= 0.5 ? 0.0 : 1.0; }
 
 std::string secondsText(double s) {
-  std::string t = std::to_string(s);
+  std::string t = formatFixed(s, 6);
   while (!t.empty() && t.back() == '0') t.pop_back();
   if (!t.empty() && t.back() == '.') t.pop_back();
   return t;

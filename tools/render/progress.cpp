@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "params/number_text.h"
+
 namespace riser::render {
 
 namespace {
@@ -29,8 +31,9 @@ void Progress::update(std::int64_t frames, std::int64_t maxFrames) {
   const double sinceLast = std::chrono::duration<double>(now - lastPrint_).count();
   if (sinceLast < (terminal_ ? 0.2 : 2.0)) return;
   lastPrint_ = now;
-  std::fprintf(stderr, "%sascentra-render: %.1f s rendered (at most %.1f s)%s", terminal_ ? "\r" : "",
-               seconds(frames, sampleRate_), seconds(maxFrames, sampleRate_), terminal_ ? "" : "\n");
+  std::fprintf(stderr, "%sascentra-render: %s s rendered (at most %s s)%s", terminal_ ? "\r" : "",
+               formatFixed(seconds(frames, sampleRate_), 1).c_str(), formatFixed(seconds(maxFrames, sampleRate_), 1).c_str(),
+               terminal_ ? "" : "\n");
   std::fflush(stderr);
   printed_ = true;
 }
@@ -40,8 +43,8 @@ void Progress::finish(std::int64_t frames) {
   if (printed_ && terminal_) std::fprintf(stderr, "\r\033[K");
   const double wall = elapsedSeconds();
   const double audio = seconds(frames, sampleRate_);
-  std::fprintf(stderr, "ascentra-render: %.2f s of audio in %.2f s (%.0fx real time)\n", audio, wall,
-               wall > 0.0 ? audio / wall : 0.0);
+  std::fprintf(stderr, "ascentra-render: %s s of audio in %s s (%sx real time)\n", formatFixed(audio, 2).c_str(),
+               formatFixed(wall, 2).c_str(), formatFixed(wall > 0.0 ? audio / wall : 0.0, 0).c_str());
 }
 
 }  // namespace riser::render

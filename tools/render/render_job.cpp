@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "params/number_text.h"
 #include "render/event_schedule.h"
 #include "render/output_path.h"
 #include "render/progress.h"
@@ -64,7 +65,7 @@ RenderStatus render(const RenderOptions& options, const std::filesystem::path& b
   if (!scheduled.ok()) return badInput(scheduled.error);
   const LengthRules rules = lengthRules(scheduled.schedule, options.sampleRate);
   if (!options.seconds && rules.capFrames > static_cast<std::int64_t>(kMaxSeconds * options.sampleRate)) {
-    return badInput("the phrase could take up to " + std::to_string(rules.capFrames / options.sampleRate) +
+    return badInput("the phrase could take up to " + formatFixed(static_cast<double>(rules.capFrames) / options.sampleRate, 6) +
                     " s to end and ring out; give --seconds");
   }
 
@@ -107,9 +108,10 @@ RenderJobResult renderToFiles(const RenderOptions& options, const std::filesyste
   if (!result.status.ok()) return result;
   result.frames = audio.frames;
   if (!options.quiet) {
-    std::printf("%s: %lld frames, %.3f s, %d channels, %d-bit float, %d Hz\n", options.out.string().c_str(),
-                static_cast<long long>(audio.frames), static_cast<double>(audio.frames) / audio.sampleRate,
-                audio.channels, audio.floatBits, audio.sampleRate);
+    std::printf("%s: %lld frames, %s s, %d channels, %d-bit float, %d Hz\n", options.out.string().c_str(),
+                static_cast<long long>(audio.frames),
+                formatFixed(static_cast<double>(audio.frames) / audio.sampleRate, 3).c_str(), audio.channels,
+                audio.floatBits, audio.sampleRate);
     if (options.png) std::printf("%s: waveform and spectrogram\n", options.png->string().c_str());
   }
   return result;

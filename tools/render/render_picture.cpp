@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "cli/quoted_text.h"
+#include "params/number_text.h"
 #include "render/axis_ticks.h"
 #include "render/cairo_draw.h"
 #include "render/spectrogram.h"
@@ -184,13 +185,9 @@ void drawWaveLane(cairo_t* cr, const RenderedAudio& audio, int channel, const Ti
   text(cr, lane.x - 8.0, lane.y + 10.0, "+1", 1.0);
   text(cr, lane.x - 8.0, mid + 4.0, "0", 1.0);
   text(cr, lane.x - 8.0, lane.y + lane.h - 2.0, "-1", 1.0);
-  char label[64];
   const double db = peakDb(audio, channel);
-  if (std::isfinite(db)) {
-    std::snprintf(label, sizeof label, "%s   peak %.1f dBFS", name, db);
-  } else {
-    std::snprintf(label, sizeof label, "%s   silent", name);
-  }
+  const std::string label =
+      std::string(name) + (std::isfinite(db) ? "   peak " + formatFixed(db, 1) + " dBFS" : std::string("   silent"));
   font(cr, 12.0, true);
   setColor(cr, kText);
   text(cr, lane.x + 8.0, lane.y + lane.h - 8.0, label);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "params/number_text.h"
 #include "params/parameter_table.h"
 #include "params/value_mapping.h"
 #include "params/value_text.h"
@@ -10,11 +11,7 @@ namespace riser::render {
 
 namespace {
 
-std::string number(double v, const char* format = "%g") {
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, format, v);
-  return buffer;
-}
+std::string number(double v) { return formatGeneral(v); }
 
 std::string eventText(const TimedEvent& e) {
   const std::string at = number(e.seconds) + " s ";
@@ -85,8 +82,8 @@ std::vector<std::string> parameterListing() {
     std::string range = number(s.minValue) + ".." + number(s.maxValue);
     if (s.units[0] != '\0') range += std::string(" ") + s.units;
     char line[160];
-    std::snprintf(line, sizeof line, "%-3u %-16s %-20s %.6f  %s", id, s.name, range.c_str(), defaultNormalized(id),
-                  formatParameterValue(id, defaultNormalized(id)).c_str());
+    std::snprintf(line, sizeof line, "%-3u %-16s %-20s %s  %s", id, s.name, range.c_str(),
+                  formatFixed(defaultNormalized(id), 6).c_str(), formatParameterValue(id, defaultNormalized(id)).c_str());
     std::string text = line;
     if (id == kTrigger || id == kStopAll) text += "   (command: --at S:trigger / --at S:stop)";
     if (id == kPhrasePosition) text += "   (read-only output)";
