@@ -14,25 +14,15 @@
 #include "dsp/memo.h"
 #include "dsp/oscillators.h"
 #include "dsp/trigonometry.h"
+#include "params/options.h"
 
 namespace riser {
 
-/// Tone shapes, noise colours and textures: the plain values of kToneType, kNoiseType, kFxType.
-inline constexpr int kToneSine = 0;
-inline constexpr int kToneSaw = 1;
-inline constexpr int kToneSupersaw = 2;
-inline constexpr int kToneSquare = 3;
-inline constexpr int kToneOrgan = 4;
-inline constexpr int kNoiseWhite = 0;
-inline constexpr int kNoisePink = 1;
-inline constexpr int kNoiseAir = 2;
-inline constexpr int kFxSiren = 0;
-inline constexpr int kFxLaser = 1;
-inline constexpr int kFxShimmer = 2;
-inline constexpr int kFxMetallic = 3;
+// Tone shapes, noise colours and textures are the options of kToneType, kNoiseType and kFxType
+// (params/options.h): their plain values.
 
 /// Semitones of the three chord voices, by the plain kChord value; SINGLE plays only the first.
-inline constexpr std::array<std::array<int, 3>, 6> kChordIntervals{{
+inline constexpr std::array<std::array<int, 3>, kChordCount> kChordIntervals{{
     {0, 0, 0},    // SINGLE
     {0, 3, 7},    // MINOR
     {0, 4, 7},    // MAJOR

@@ -1,18 +1,9 @@
 #include "params/parameter_table.h"
 
+#include "params/options.h"
+
 namespace riser {
 namespace {
-
-constexpr std::array<const char*, 2> kTimingOptions{"TEMPO SYNC", "SECONDS"};
-constexpr std::array<const char*, 8> kDurationOptions{"1/4 BAR", "1/2 BAR", "1 BAR",   "2 BARS",
-                                                      "4 BARS",  "8 BARS",  "16 BARS", "32 BARS"};
-constexpr std::array<const char*, 2> kMidiModeOptions{"ONE SHOT", "NOTE GATE"};
-constexpr std::array<const char*, 2> kEndingOptions{"CUT", "TAIL"};
-constexpr std::array<const char*, 3> kNoiseTypeOptions{"WHITE", "PINK", "AIR"};
-constexpr std::array<const char*, 5> kToneTypeOptions{"SINE", "SAW", "SUPERSAW", "SQUARE", "ORGAN"};
-constexpr std::array<const char*, 6> kChordOptions{"SINGLE", "MINOR",   "MAJOR",
-                                                   "FIFTH",  "OCTAVES", "SUS 2"};
-constexpr std::array<const char*, 4> kFxTypeOptions{"SIREN", "FM LASER", "SHIMMER", "METALLIC"};
 
 constexpr std::int32_t kAuto = kFlagCanAutomate;
 constexpr std::span<const char* const> kNone{};
@@ -30,8 +21,6 @@ constexpr ParameterRows withListFlags(ParameterRows rows) {
 }
 
 }  // namespace
-
-const std::array<const char*, 5> kGateRateOptions{"1/4", "1/8", "1/16", "1/32", "1/64"};
 
 // clang-format off
 constinit const std::array<ParameterSpec, kParamCount> kParameterSpecs = withListFlags({{

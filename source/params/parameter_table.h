@@ -32,7 +32,4 @@ struct ParameterSpec {
 
 extern const std::array<ParameterSpec, kParamCount> kParameterSpecs;
 
-/// The shared option list of kGateStart and kGateEnd.
-extern const std::array<const char*, 5> kGateRateOptions;
-
 }  // namespace riser

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "params/number_text.h"
+#include "params/options.h"
 #include "params/parameter_table.h"
 #include "params/value_mapping.h"
 
@@ -29,7 +30,7 @@ std::string formatStepped(std::uint32_t id, const ParameterSpec& spec, double pl
     case kStopAll:
       return "STOP";
     case kDirection:
-      return index == 0 ? "UP" : "REVERSE / DOWN";
+      return kDirectionTexts[index == kDirectionUp ? kDirectionUp : kDirectionDown];
     default:
       break;
   }

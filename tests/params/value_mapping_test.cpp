@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "params/options.h"
 #include "params/parameter_table.h"
 
 namespace riser {
