@@ -269,6 +269,7 @@ TEST_F(ControllerTest, RejectsBadStatesAndKeepsTheUserPreset) {
   std::vector<std::uint8_t> damaged = controllerState(myRiser());
   damaged[12 + 20] ^= 0x01;  // a name byte: the checksum no longer matches
   const std::vector<std::vector<std::uint8_t>> bad = {
+      {'D', 'S'},                     // cut off inside the tag
       {'D', 'S', 'K', 'V', 1, 0, 0},  // short header
       header(0x564B5345, 1, 0),       // wrong tag
       header(0x564B5344, 2, 0),       // wrong version
