@@ -4,15 +4,37 @@
 # include of a folder the target does not reach fails to compile. The check run by the tests
 # (cmake/check_layers.cmake) is stricter: each folder may include only the folders it names itself.
 #
-#   ascentra_layer(<folder> [PLATFORM_FREE] [SOURCES file...] [USES folder...] [LIBS lib...])
+#   ascentra_layer(<folder> [PLATFORM_FREE] [ONLY_IF condition] [SOURCES file...] [USES folder...]
+#                  [USES_WIN32 folder...] [USES_LINUX folder...] [LIBS lib...])
 #
 # PLATFORM_FREE: the folder includes no VST 3 SDK header (the check enforces it).
-# USES: the layers below it; LIBS: anything else it links (the SDK, system libraries).
+# ONLY_IF: a variable that must be true for the library to be built here (WIN32, for one); in
+# other builds the layer is only declared, so that its includes are still checked.
+# USES: the layers below it; USES_WIN32 / USES_LINUX: those it uses only in that build (the
+# check allows both, as it reads every file whatever the build); LIBS: anything else it links
+# (the SDK, system libraries).
 
 set(ASCENTRA_LAYER_ROOT "${PROJECT_BINARY_DIR}/layers")
 
 function(ascentra_layer folder)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "PLATFORM_FREE" "" "SOURCES;USES;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "PLATFORM_FREE" "ONLY_IF" "SOURCES;USES;USES_WIN32;USES_LINUX;LIBS")
+  set_property(GLOBAL APPEND PROPERTY ASCENTRA_LAYERS ${folder})
+  set_property(GLOBAL PROPERTY ASCENTRA_LAYER_INCLUDES_${folder} "${arg_USES};${arg_USES_WIN32};${arg_USES_LINUX}")
+  set_property(GLOBAL PROPERTY ASCENTRA_LAYER_DIR_${folder} "${CMAKE_CURRENT_SOURCE_DIR}")
+  set_property(GLOBAL PROPERTY ASCENTRA_LAYER_FREE_${folder} ${arg_PLATFORM_FREE})
+  set(linked ${arg_USES})
+  if(WIN32)
+    list(APPEND linked ${arg_USES_WIN32})
+  else()
+    list(APPEND linked ${arg_USES_LINUX})
+  endif()
+  set_property(GLOBAL PROPERTY ASCENTRA_LAYER_USES_${folder} "${linked}")
+  if(arg_ONLY_IF AND NOT ${arg_ONLY_IF})
+    set_property(GLOBAL PROPERTY ASCENTRA_LAYER_BUILT_${folder} FALSE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY ASCENTRA_LAYER_BUILT_${folder} TRUE)
+
   set(target ascentra_${folder})
   set(root "${ASCENTRA_LAYER_ROOT}/${folder}")
   file(MAKE_DIRECTORY "${root}")
@@ -20,15 +42,10 @@ function(ascentra_layer folder)
 
   add_library(${target} STATIC ${arg_SOURCES})
   target_include_directories(${target} PUBLIC "${root}")
-  foreach(use IN LISTS arg_USES)
+  foreach(use IN LISTS linked)
     target_link_libraries(${target} PUBLIC ascentra_${use})
   endforeach()
   target_link_libraries(${target} PUBLIC ${arg_LIBS} PRIVATE ascentra_warnings)
-
-  set_property(GLOBAL APPEND PROPERTY ASCENTRA_LAYERS ${folder})
-  set_property(GLOBAL PROPERTY ASCENTRA_LAYER_USES_${folder} "${arg_USES}")
-  set_property(GLOBAL PROPERTY ASCENTRA_LAYER_DIR_${folder} "${CMAKE_CURRENT_SOURCE_DIR}")
-  set_property(GLOBAL PROPERTY ASCENTRA_LAYER_FREE_${folder} ${arg_PLATFORM_FREE})
 endfunction()
 
 # A layer whose one header is made from a template at configure time (identity).
@@ -38,21 +55,26 @@ function(ascentra_generated_layer folder template header)
   add_library(ascentra_${folder} INTERFACE)
   target_include_directories(ascentra_${folder} INTERFACE "${root}")
   set_property(GLOBAL APPEND PROPERTY ASCENTRA_LAYERS ${folder})
+  set_property(GLOBAL PROPERTY ASCENTRA_LAYER_BUILT_${folder} TRUE)
   set_property(GLOBAL PROPERTY ASCENTRA_LAYER_USES_${folder} "")
+  set_property(GLOBAL PROPERTY ASCENTRA_LAYER_INCLUDES_${folder} "")
   set_property(GLOBAL PROPERTY ASCENTRA_LAYER_DIR_${folder} "${CMAKE_CURRENT_SOURCE_DIR}")
   set_property(GLOBAL PROPERTY ASCENTRA_LAYER_FREE_${folder} TRUE)
 endfunction()
 
 # After every layer is declared: each USES names a layer, the graph has no loop, and the
-# manifest for the include check is written (one line a layer: folder;dir;free;uses...).
+# manifest for the include check is written (one line a layer: folder|dir|free|uses, where the
+# uses are those of every build).
 function(ascentra_finish_layers)
   get_property(layers GLOBAL PROPERTY ASCENTRA_LAYERS)
   set(manifest "")
   foreach(layer IN LISTS layers)
     get_property(uses GLOBAL PROPERTY ASCENTRA_LAYER_USES_${layer})
+    get_property(includes GLOBAL PROPERTY ASCENTRA_LAYER_INCLUDES_${layer})
+    list(REMOVE_ITEM includes "")
     get_property(dir GLOBAL PROPERTY ASCENTRA_LAYER_DIR_${layer})
     get_property(free GLOBAL PROPERTY ASCENTRA_LAYER_FREE_${layer})
-    foreach(use IN LISTS uses)
+    foreach(use IN LISTS includes)
       if(NOT use IN_LIST layers)
         message(FATAL_ERROR "Layer ${layer} uses '${use}', which is no layer of source/")
       endif()
@@ -62,7 +84,7 @@ function(ascentra_finish_layers)
     else()
       set(free 0)
     endif()
-    string(JOIN "," uses_text ${uses})
+    string(JOIN "," uses_text ${includes})
     string(APPEND manifest "${layer}|${dir}|${free}|${uses_text}\n")
   endforeach()
 
@@ -96,7 +118,9 @@ function(ascentra_finish_layers)
       set(state_${node} 1)
       list(APPEND path ${node})
       list(APPEND stack "<${node}")
-      get_property(uses GLOBAL PROPERTY ASCENTRA_LAYER_USES_${node})
+      # The loop check follows what any build uses.
+      get_property(uses GLOBAL PROPERTY ASCENTRA_LAYER_INCLUDES_${node})
+      list(REMOVE_ITEM uses "")
       foreach(use IN LISTS uses)
         if(state_${use} EQUAL 1)
           list(APPEND path ${use})

@@ -79,7 +79,7 @@ tresult PLUGIN_API Controller::getUnitInfo(int32 unitIndex, UnitInfo& info) {
 IPlugView* PLUGIN_API Controller::createView(FIDString name) {
   if (name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
   // The host owns the one reference the new view starts with.
-  return new Editor(this, systemWindowServices());
+  return new Editor(*this, windowServices_);
 }
 
 tresult PLUGIN_API Controller::getMidiControllerAssignment(int32 busIndex, int16 channel,

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "editor/editor_controller.h"
+#include "editor/window_services.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "presets/preset_data.h"
@@ -11,9 +13,13 @@
 
 namespace riser {
 
-class Controller : public Steinberg::Vst::EditControllerEx1, public Steinberg::Vst::IMidiMapping {
+class Controller : public Steinberg::Vst::EditControllerEx1,
+                   public Steinberg::Vst::IMidiMapping,
+                   public EditorController {
  public:
-  Controller() = default;
+  /// A controller whose editor windows come from `services`; by default none can be made, as
+  /// in a build without a window back-end.
+  explicit Controller(WindowServices& services = headlessWindowServices()) : windowServices_(services) {}
 
   /// Builds the root unit and registers the 34 parameters.
   Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
@@ -39,8 +45,22 @@ class Controller : public Steinberg::Vst::EditControllerEx1, public Steinberg::V
                                                  Steinberg::Vst::ParameterInfo& info) override;
   Steinberg::tresult PLUGIN_API getUnitInfo(Steinberg::int32 unitIndex, Steinberg::Vst::UnitInfo& info) override;
 
-  /// The editor view for "editor"; none for any other name.
+  /// The editor view for "editor", on the controller's window services; none for any other name.
   Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+
+  // The host edits, for the editor as for the host: the SDK's own.
+  Steinberg::Vst::EditController* editController() override { return this; }
+  Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override {
+    return EditControllerEx1::getParamNormalized(id);
+  }
+  Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override {
+    return EditControllerEx1::setParamNormalized(id, value);
+  }
+  Steinberg::tresult beginEdit(Steinberg::Vst::ParamID id) override { return EditControllerEx1::beginEdit(id); }
+  Steinberg::tresult performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override {
+    return EditControllerEx1::performEdit(id, value);
+  }
+  Steinberg::tresult endEdit(Steinberg::Vst::ParamID id) override { return EditControllerEx1::endEdit(id); }
 
   /// Controllers 74, 120 and 123 on bus 0, channel 0.
   Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
@@ -48,27 +68,27 @@ class Controller : public Steinberg::Vst::EditControllerEx1, public Steinberg::V
                                                             Steinberg::Vst::ParamID& id) override;
 
   /// The active user preset; an empty name means none is active.
-  const PresetData& currentPreset() const { return currentPreset_; }
+  const PresetData& currentPreset() const override { return currentPreset_; }
 
   // Preset operations (controller_presets.cpp). They run on the UI thread and send the sound to
   // the host as edits; the host's answers are ignored, and without a handler nothing is sent.
 
   /// The current normalized values of the stored parameters; defaults for the other four.
-  SoundSettings collectSoundSettings();
+  SoundSettings collectSoundSettings() override;
   /// Sets every stored parameter as one group of host edits, then marks the project dirty.
   /// Trigger, stop, bypass and phrase position are never touched.
   void applySoundSettings(const SoundSettings& values);
   /// Remembers a preset that was just saved as the active one; the sound stays as it is.
-  void setCurrentPreset(const PresetData& preset);
+  void setCurrentPreset(const PresetData& preset) override;
   /// Makes a user preset the active one and applies its sound. False, with nothing changed,
   /// when its name or a stored value would not pass the blob encoder.
-  bool loadPreset(const PresetData& preset);
+  bool loadPreset(const PresetData& preset) override;
   /// Applies factory preset `index` (0..19) and clears the active user preset; other indices do nothing.
-  void applyFactoryPreset(int index);
+  void applyFactoryPreset(int index) override;
   /// The first factory preset whose sound equals the current values, or -1.
-  int findFactoryPreset();
+  int findFactoryPreset() override;
   /// The preset text the editor shows for the current sound.
-  std::string presetDisplayName();
+  std::string presetDisplayName() override;
 
   OBJ_METHODS(Controller, EditControllerEx1)
   DEFINE_INTERFACES
@@ -80,6 +100,9 @@ class Controller : public Steinberg::Vst::EditControllerEx1, public Steinberg::V
   void resetCurrentPreset() { currentPreset_ = PresetData{}; }
 
   PresetData currentPreset_;
+
+ private:
+  WindowServices& windowServices_;
 };
 
 }  // namespace riser

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "controller/controller.h"
 #include "editor/view_size.h"
 
 namespace riser {
@@ -19,19 +18,20 @@ bool sameSize(const ViewRect& a, const ViewRect& b) {
 
 }  // namespace
 
-Editor::Editor(Controller* controller, WindowServices& services)
-    : EditorView(controller, nullptr),
+Editor::Editor(EditorController& controller, WindowServices& services)
+    : EditorView(controller.editController(), nullptr),
       services_(services),
-      controller_(controller),
+      controller_(&controller),
+      presets_(services),
       controls_(kEditorControls.begin(), kEditorControls.end()) {
   setRect(ViewRect(0, 0, kDesignWidth, kDesignHeight));
   // Without a token the editor still works; its paints just draw nothing.
-  gdiplusToken_ = services_.startGraphics();
+  graphicsToken_ = services_.startGraphics();
 }
 
 Editor::~Editor() {
   closeWindow();
-  if (gdiplusToken_ != 0) services_.shutdownGraphics(gdiplusToken_);
+  if (graphicsToken_ != 0) services_.shutdownGraphics(graphicsToken_);
 }
 
 tresult PLUGIN_API Editor::isPlatformTypeSupported(FIDString type) {

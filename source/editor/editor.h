@@ -12,35 +12,28 @@
 #include <utility>
 #include <vector>
 
+#include "editor/editor_controller.h"
 #include "editor/editor_layout.h"
 #include "editor/hit_test.h"
 #include "editor/paint_editor.h"
 #include "editor/palette.h"
 #include "editor/window_services.h"
 #include "params/param_ids.h"
-#include "presets/user_folder.h"
+#include "presets/preset_browser.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
 namespace riser {
 
-class Controller;
-
 /// The refresh timer: about 20 ticks a second.
 inline constexpr int kEditorTimerId = 1;
 inline constexpr int kEditorTimerIntervalMs = 50;
 
-/// Where the user preset folder's base (the per-user data folder) comes from, asked afresh by
-/// every preset action; none when it cannot be told.
-using UserFolderBaseSource = std::function<std::optional<std::filesystem::path>(NativeWindow owner)>;
-
-/// The system's per-user data folder: the roaming application-data folder on Windows.
-std::optional<std::filesystem::path> systemUserFolderBase(NativeWindow owner);
-
 class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewContentScaleSupport, public WindowEvents {
  public:
-  /// A detached editor of the design size for `controller`, which it keeps a reference to.
-  Editor(Controller* controller, WindowServices& services);
+  /// A detached editor of the design size for `controller`, whose SDK controller it keeps a
+  /// reference to.
+  Editor(EditorController& controller, WindowServices& services);
   /// Closes a window that the host left open, then stops the drawing library.
   ~Editor() override;
   Editor(const Editor&) = delete;
@@ -124,11 +117,11 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
 
   /// Replaces the source of the user preset folder's base (tests point it at a folder of
   /// their own); the default is systemUserFolderBase.
-  void setUserFolderBase(UserFolderBaseSource source) { userFolderBase_ = std::move(source); }
+  void setUserFolderBase(UserFolderBaseSource source) { presets_.setUserFolderBase(std::move(source)); }
 
-  Controller* controller() const { return controller_; }
+  EditorController* controller() const { return controller_; }
   NativeWindow window() const { return window_; }
-  std::uintptr_t gdiplusToken() const { return gdiplusToken_; }
+  std::uintptr_t graphicsToken() const { return graphicsToken_; }
   double contentScale() const { return contentScale_; }
   const std::vector<ControlSpec>& controls() const { return controls_; }
   const std::array<double, kParamCount>& valueCache() const { return valueCache_; }
@@ -177,17 +170,13 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   /// Flips kTrigger between 0 and 1 in one edit; every click is a change.
   void flipTrigger();
 
-  /// Finds or creates the user preset folder; false after a warning.
-  bool locatePresetFolder(std::filesystem::path& folder);
-  /// The user presets for the menu and stepping: none when the folder cannot be located, and
-  /// what was listed, after a warning, when the listing is incomplete.
-  std::vector<UserPresetEntry> browseUserPresets();
   void savePresetAs(const std::filesystem::path& path);
 
   WindowServices& services_;
-  Controller* controller_;
+  EditorController* controller_;
+  PresetBrowser presets_;
   NativeWindow window_ = nullptr;
-  std::uintptr_t gdiplusToken_ = 0;
+  std::uintptr_t graphicsToken_ = 0;
   double contentScale_ = 1.0;
   // The size for the content scale, and the size the host last learnt (from getSize or onSize):
   // while they differ, the host's window has not been told the scaled size.
@@ -207,16 +196,6 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   bool dragFine_ = false;
   std::string presetText_;
   const EditorPalette palette_ = kEditorPalette;
-  UserFolderBaseSource userFolderBase_ = systemUserFolderBase;
-
-  /// A step whose user preset could not be loaded: its entry, and the current preset it left
-  /// as stepping saw it (the user preset's name, or the factory index when that is empty).
-  struct FailedStep {
-    std::string entryName;
-    std::string currentName;
-    int factoryIndex = -1;
-  };
-  std::optional<FailedStep> failedStep_;
 };
 
 }  // namespace riser

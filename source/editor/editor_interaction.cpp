@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "controller/controller.h"
+#include "editor/editor_controller.h"
 #include "editor/drag.h"
 #include "editor/edit_value.h"
 #include "editor/editor.h"

@@ -2,25 +2,10 @@
 
 #include <string_view>
 
+#include "presets/file_names.h"
 #include "presets/preset_file.h"
 
 namespace riser {
-namespace {
-
-constexpr std::string_view kForbiddenFileNameCharacters = "<>:\"/\\|?*";
-
-}  // namespace
-
-std::string fileNameSafe(std::string_view name) {
-  // Every character replaced is ASCII, and UTF-8 never uses ASCII bytes inside other
-  // characters, so the bytes can be replaced one by one.
-  std::string safe(name);
-  for (char& c : safe) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || kForbiddenFileNameCharacters.find(c) != std::string_view::npos) c = '-';
-  }
-  return safe;
-}
 
 std::filesystem::path proposedPresetFileName(std::string_view currentName, int factoryIndex,
                                              const FactoryBank& factory) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "editor/window_services.h"
+#include "identity/identity.h"
 #include "presets/factory_bank.h"
 
 namespace riser {
@@ -29,18 +30,15 @@ inline constexpr std::uint32_t kSavePresetDialogFlags =
 inline constexpr std::uint32_t kLoadPresetDialogFlags =
     kOfnHideReadOnly | kOfnNoChangeDir | kOfnPathMustExist | kOfnFileMustExist | kOfnExplorer;
 
-inline constexpr const char* kSavePresetDialogTitle = "Save Velkor Ascentra 1.1 preset - choose a name";
-inline constexpr const char* kLoadPresetDialogTitle = "Load Velkor Ascentra 1.1 preset";
-inline constexpr const char* kPresetFilterDescription = "Velkor Ascentra 1.1 presets (*.ascpreset)";
-inline constexpr const char* kPresetFilterPattern = "*.ascpreset";
-inline constexpr const char* kPresetDefaultExtension = "ascpreset";
+inline constexpr const char* kSavePresetDialogTitle = "Save " ASCENTRA_PRODUCT_NAME " preset - choose a name";
+inline constexpr const char* kLoadPresetDialogTitle = "Load " ASCENTRA_PRODUCT_NAME " preset";
+inline constexpr const char* kPresetFilterDescription = ASCENTRA_PRODUCT_NAME " presets (*." ASCENTRA_PRESET_EXTENSION ")";
+inline constexpr const char* kPresetFilterPattern = "*." ASCENTRA_PRESET_EXTENSION;
+inline constexpr const char* kPresetDefaultExtension = ASCENTRA_PRESET_EXTENSION;
 
 /// The name the save dialog proposes when the sound is neither a user nor a factory preset.
 inline constexpr const char* kDefaultPresetName = "My Riser";
 
-/// `name` with every character that a file name cannot hold (control characters below U+0020
-/// and < > : " / \ | ? *) replaced by a hyphen-minus.
-std::string fileNameSafe(std::string_view name);
 
 /// The file name the save dialog proposes: the active user preset's name (`currentName`), else
 /// the name of factory preset `factoryIndex`, else kDefaultPresetName; made file-name safe and

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <string>
 
-#include "controller/controller.h"
+#include "editor/editor_controller.h"
 #include "editor/help_texts.h"
 #include "editor/motion_graph.h"
 #include "params/value_text.h"
@@ -102,10 +102,10 @@ Argb accentColour(const EditorPalette& palette, AccentName accent) {
   return accent == AccentName::orange ? palette.orange : palette.green;
 }
 
-double value(Controller& controller, ParamId id) { return controller.getParamNormalized(id); }
+double value(EditorController& controller, ParamId id) { return controller.getParamNormalized(id); }
 
 // The colour of a control's value arc and value text.
-Argb controlAccent(const EditorPalette& palette, std::int32_t paramId, Controller& controller) {
+Argb controlAccent(const EditorPalette& palette, std::int32_t paramId, EditorController& controller) {
   if (paramId == kFxLevel || paramId == kPitchRange || paramId == kDrive) return palette.orange;
   // Tempo-synced timing does not use the free time.
   if (paramId == kFreeDuration && value(controller, kTiming) < 0.5) return palette.muted;
@@ -114,7 +114,7 @@ Argb controlAccent(const EditorPalette& palette, std::int32_t paramId, Controlle
 
 // --- The parts of a paint, in drawing order ---------------------------------------------------
 
-void drawHeader(Canvas& canvas, const EditorPaintState& state, Controller& controller) {
+void drawHeader(Canvas& canvas, const EditorPaintState& state, EditorController& controller) {
   const EditorPalette& p = state.palette;
   canvas.drawPolyline(kEmblemV, p.green, 2.5f);
   canvas.drawPolyline(kEmblemArrowHead, p.green, 2.5f);
@@ -139,7 +139,7 @@ void drawHeader(Canvas& canvas, const EditorPaintState& state, Controller& contr
   }
 }
 
-void drawMotionSection(Canvas& canvas, const EditorPaintState& state, Controller& controller) {
+void drawMotionSection(Canvas& canvas, const EditorPaintState& state, EditorController& controller) {
   const EditorPalette& p = state.palette;
   drawSectionPanel(canvas, p, {22, 105, 660, 210}, "UP / DOWN", "01", p.green);
   drawSectionPanel(canvas, p, {698, 105, 320, 210}, "TIMING", "02", p.orange);
@@ -222,7 +222,7 @@ void drawSelector(Canvas& canvas, const EditorPaintState& state, const ControlSp
        kCentre);
 }
 
-void drawControls(Canvas& canvas, const EditorPaintState& state, Controller& controller) {
+void drawControls(Canvas& canvas, const EditorPaintState& state, EditorController& controller) {
   for (std::size_t i = 0; i < state.controls.size(); ++i) {
     const ControlSpec& row = state.controls[i];
     if (!isShownOnPage(row, state.currentPage) || !isParamId(static_cast<std::uint32_t>(row.paramId))) continue;
@@ -253,7 +253,7 @@ void drawSectionPanel(Canvas& canvas, const EditorPalette& palette, const Rect& 
   text(canvas, number, {box.x + box.w - 39, box.y + 8, 26, 21}, 11, accent, true, kLeft);
 }
 
-void paintEditor(Canvas& canvas, const EditorPaintState& state, Controller& controller, int width, int height) {
+void paintEditor(Canvas& canvas, const EditorPaintState& state, EditorController& controller, int width, int height) {
   canvas.scaleWorld(static_cast<float>(width) / static_cast<float>(kDesignWidth),
                     static_cast<float>(height) / static_cast<float>(kDesignHeight));
   canvas.clear(state.palette.background);

@@ -11,7 +11,7 @@
 
 namespace riser {
 
-class Controller;
+class EditorController;
 
 /// The editor state a paint depends on; everything else is read from the controller.
 struct EditorPaintState {
@@ -24,7 +24,7 @@ struct EditorPaintState {
 
 /// Draws the design canvas stretched to width x height pixels of the canvas, reading the values
 /// and the preset text from the controller.
-void paintEditor(Canvas& canvas, const EditorPaintState& state, Controller& controller, int width, int height);
+void paintEditor(Canvas& canvas, const EditorPaintState& state, EditorController& controller, int width, int height);
 
 /// A panel with a title strip: the fill, an accent bar down the left edge, the title and the number.
 void drawSectionPanel(Canvas& canvas, const EditorPalette& palette, const Rect& box, std::string_view title,

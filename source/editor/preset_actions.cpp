@@ -1,19 +1,18 @@
-// The preset browser's actions: the preset menu, stepping, the save and load dialogs, loading a
-// preset file and opening the user preset folder. The sound changes only through the
-// controller's preset operations; every failure is shown in a warning box.
+// The preset actions: the preset menu, stepping, the save and load dialogs, loading a preset file
+// and opening the user preset folder. Files and folders are the preset browser's business; the
+// sound changes only through the controller's preset operations; every failure is shown in a
+// warning box.
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "controller/controller.h"
 #include "editor/editor.h"
+#include "editor/editor_controller.h"
 #include "editor/file_dialog_request.h"
 #include "editor/hit_test.h"
 #include "editor/preset_menu.h"
-#include "editor/preset_name_from_path.h"
-#include "editor/preset_stepping.h"
-#include "platform/user_folder_base.h"
+#include "identity/identity.h"
 #include "presets/factory_bank.h"
 #include "presets/preset_file.h"
 
@@ -21,43 +20,15 @@ namespace riser {
 namespace {
 
 constexpr const char* kDialogFailedMessage = "The file dialog could not be opened.";
-constexpr const char* kWrongExtensionMessage = "Please use the .ascpreset file extension.";
-constexpr const char* kRefusedPresetMessage = "Invalid preset name or settings. The current sound was kept.";
+constexpr const char* kWrongExtensionMessage = "Please use the ." ASCENTRA_PRESET_EXTENSION " file extension.";
 constexpr const char* kFolderNotOpenedMessage = "Cannot open the preset folder in Explorer.";
-// A chosen name that cannot become a UTF-8 preset name (an unpaired surrogate on Windows).
-constexpr const char* kUnusableSaveNameMessage = "This file name cannot be used as a preset name. Choose another name.";
 
 }  // namespace
 
-std::optional<std::filesystem::path> systemUserFolderBase(NativeWindow owner) {
-  try {
-    std::filesystem::path base;
-    if (locateUserDataFolder(owner, base)) return base;
-  } catch (...) {
-    // Counts as a base that cannot be told.
-  }
-  return std::nullopt;
-}
-
-void Editor::showPresetWarning(const std::string& text) { services_.showWarning(window_, kPresetMessageCaption, text); }
-
-bool Editor::locatePresetFolder(std::filesystem::path& folder) {
-  const std::optional<std::filesystem::path> base = userFolderBase_ ? userFolderBase_(window_) : std::nullopt;
-  return locateUserPresetFolder(window_, base, services_, folder);
-}
-
-std::vector<UserPresetEntry> Editor::browseUserPresets() {
-  std::filesystem::path folder;
-  // The locating step has warned already; the menu and stepping go on without user presets.
-  if (!locatePresetFolder(folder)) return {};
-  std::string error;
-  std::vector<UserPresetEntry> entries = listUserPresets(folder, error);
-  if (!error.empty()) showPresetWarning(error);
-  return entries;
-}
+void Editor::showPresetWarning(const std::string& text) { presets_.warn(window_, text); }
 
 void Editor::showPresetMenu() {
-  const std::vector<UserPresetEntry> userPresets = browseUserPresets();
+  const std::vector<UserPresetEntry> userPresets = presets_.userPresets(window_);
   const FactoryBank& factory = kFactoryPresets();
   const std::string currentName = controller_->currentPreset().name;
   const PopupMenu menu = buildPresetMenu(factory, userPresets, currentName, controller_->findFactoryPreset());
@@ -78,29 +49,22 @@ void Editor::showPresetMenu() {
 }
 
 void Editor::stepPreset(int direction) {
-  const std::vector<UserPresetEntry> userPresets = browseUserPresets();
+  const std::vector<UserPresetEntry> userPresets = presets_.userPresets(window_);
   const std::string currentName = controller_->currentPreset().name;
   // Only a factory position is looked up, and only while no user preset is active.
   const int factoryIndex = currentName.empty() ? controller_->findFactoryPreset() : -1;
-  // After a step that could not load its file, and while the preset it left is still current,
-  // stepping goes on from that file's entry: the user can step past a damaged file.
-  const bool fromFailedStep =
-      failedStep_ && failedStep_->currentName == currentName && failedStep_->factoryIndex == factoryIndex;
-  const PresetStepTarget target =
-      fromFailedStep ? presetStepTarget(failedStep_->entryName, -1, kFactoryPresetCount, userPresets, direction)
-                     : presetStepTarget(currentName, factoryIndex, kFactoryPresetCount, userPresets, direction);
-  failedStep_.reset();
+  const PresetStepTarget target = presets_.stepTarget(currentName, factoryIndex, userPresets, direction);
   if (!target.user) {
     controller_->applyFactoryPreset(static_cast<int>(target.index));
     return;
   }
   const UserPresetEntry& entry = userPresets[target.index];
-  if (!loadUserPresetFile(entry.path)) failedStep_ = FailedStep{entry.displayName, currentName, factoryIndex};
+  if (!loadUserPresetFile(entry.path)) presets_.stepFailed(entry, currentName, factoryIndex);
 }
 
 void Editor::showPresetFileDialog(bool forSaving) {
   std::filesystem::path folder;
-  if (!locatePresetFolder(folder)) return;
+  if (!presets_.locateFolder(window_, folder)) return;
 
   std::filesystem::path initialName;
   if (forSaving) {
@@ -128,38 +92,15 @@ void Editor::showPresetFileDialog(bool forSaving) {
 }
 
 void Editor::savePresetAs(const std::filesystem::path& path) {
-  // Whatever name the user typed becomes the preset's name.
-  std::optional<std::string> name = presetNameFromPath(path);
-  if (!name) {
-    showPresetWarning(kUnusableSaveNameMessage);
-    return;
-  }
-  PresetData preset;
-  preset.name = std::move(*name);
-  preset.values = controller_->collectSoundSettings();
-  std::string error;
-  if (!savePresetFile(path, preset, error)) {
-    showPresetWarning(error);
-    return;
-  }
-  controller_->setCurrentPreset(preset);
+  PresetData saved;
+  if (!presets_.savePreset(window_, path, controller_->collectSoundSettings(), saved)) return;
+  controller_->setCurrentPreset(saved);
   invalidate();
 }
 
 bool Editor::loadUserPresetFile(const std::filesystem::path& path) {
   PresetData preset;
-  std::string error;
-  if (!readPresetFile(path, preset, error)) {
-    showPresetWarning(error);
-    return false;
-  }
-  // The file's name is the preset's name; the name inside the blob was only checked.
-  std::optional<std::string> name = presetNameFromPath(path);
-  if (!name) {
-    showPresetWarning(kRefusedPresetMessage);
-    return false;
-  }
-  preset.name = std::move(*name);
+  if (!presets_.readPreset(window_, path, preset)) return false;
   const bool loaded = controller_->loadPreset(preset);
   if (!loaded) showPresetWarning(kRefusedPresetMessage);
   invalidate();
@@ -168,7 +109,7 @@ bool Editor::loadUserPresetFile(const std::filesystem::path& path) {
 
 void Editor::openUserPresetFolder() {
   std::filesystem::path folder;
-  if (!locatePresetFolder(folder)) return;
+  if (!presets_.locateFolder(window_, folder)) return;
   if (!services_.openFolder(window_, folder)) showPresetWarning(kFolderNotOpenedMessage);
 }
 

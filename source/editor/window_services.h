@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "editor/canvas.h"
-#include "platform/message_box.h"
-#include "platform/native_window.h"
+#include "os/message_box.h"
+#include "os/native_window.h"
 
 namespace riser {
 
@@ -128,7 +128,8 @@ class WindowServices : public MessageBoxes {
   // Warning boxes: MessageBoxes::showWarning (owner, caption, message).
 };
 
-/// The window system of this build.
-WindowServices& systemWindowServices();
+/// The services of a build without a window back-end: no platform view type, no window can be
+/// made, and warnings go to the system's boxes. The window back-ends provide the real ones.
+WindowServices& headlessWindowServices();
 
 }  // namespace riser

@@ -10,7 +10,6 @@ namespace {
 
 Steinberg::IPluginFactory* gFactory = nullptr;
 int gModuleCounter = 0;
-void* gModuleHandle = nullptr;
 
 struct HookList {
   std::array<ModuleHook, 8> hooks{};
@@ -68,7 +67,5 @@ bool moduleExit() {
 bool addModuleInitHook(ModuleHook hook) { return gInitHooks.add(hook); }
 bool addModuleExitHook(ModuleHook hook) { return gExitHooks.add(hook); }
 
-void setModuleHandle(void* handle) { gModuleHandle = handle; }
-void* moduleHandle() { return gModuleHandle; }
 
 }  // namespace riser

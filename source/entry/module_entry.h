@@ -1,6 +1,5 @@
 #pragma once
-// The module's lifetime: the factory singleton, the init/exit counter and its hooks,
-// and what the library entry stores about the loaded module.
+// The module's lifetime: the factory singleton, the init/exit counter and its hooks.
 
 #include "pluginterfaces/base/ipluginbase.h"
 
@@ -18,9 +17,5 @@ using ModuleHook = bool (*)();
 /// Registers a hook run by the first moduleInit / the last moduleExit. False when full.
 bool addModuleInitHook(ModuleHook hook);
 bool addModuleExitHook(ModuleHook hook);
-
-/// The loaded module's handle (HINSTANCE on Windows, the dlopen handle on Linux).
-void setModuleHandle(void* handle);
-void* moduleHandle();
 
 }  // namespace riser

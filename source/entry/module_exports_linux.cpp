@@ -1,6 +1,7 @@
 // The exported entry points of the Linux module.
 
 #include "entry/module_entry.h"
+#include "os/module_handle.h"
 #include "pluginterfaces/base/ipluginbase.h"
 
 extern "C" {

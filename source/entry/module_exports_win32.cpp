@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "entry/module_entry.h"
+#include "os/module_handle.h"
 #include "entry/module_folder_win32.h"
 #include "pluginterfaces/base/ipluginbase.h"
 

@@ -1,6 +1,9 @@
 #include "entry/plugin_info.h"
 
 #include "controller/controller.h"
+#if defined(_WIN32)
+#include "gui_win32/window_services_win32.h"
+#endif
 #include "processor/processor.h"
 #include "sdk/class_ids.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -9,6 +12,14 @@
 namespace riser {
 
 using namespace Steinberg;
+
+WindowServices& editorWindowServices() {
+#if defined(_WIN32)
+  return win32WindowServices();
+#else
+  return headlessWindowServices();
+#endif
+}
 
 PFactoryInfo factoryInfo() {
   return PFactoryInfo(kVendorName, kVendorUrl, kVendorEmail, PFactoryInfo::kUnicode);
@@ -34,7 +45,7 @@ FUnknown* createProcessorInstance(void* /*context*/) {
 }
 
 FUnknown* createControllerInstance(void* /*context*/) {
-  return static_cast<Vst::IEditController*>(new Controller());
+  return static_cast<Vst::IEditController*>(new Controller(editorWindowServices()));
 }
 
 sdk::PluginFactory* createPluginFactory() {

@@ -1,6 +1,7 @@
 #pragma once
 // What the module declares: the factory information and the two class descriptions.
 
+#include "editor/window_services.h"
 #include "identity/identity.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "sdk/plugin_factory.h"
@@ -9,6 +10,9 @@ namespace riser {
 
 inline constexpr const char* kSdkVersionString = "VST 3.8.1";
 inline constexpr const char* kProcessorSubCategories = "Instrument|Synth";
+
+/// The window system the module's editors use: Win32 on Windows; none elsewhere.
+WindowServices& editorWindowServices();
 
 Steinberg::PFactoryInfo factoryInfo();
 Steinberg::PClassInfo2 processorClassInfo();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "identity/identity.h"
 #include "presets/crc32.h"
 #include "presets/little_endian.h"
 
@@ -22,7 +23,7 @@ constexpr std::size_t kVersionOffset = 8;
 constexpr std::size_t kNameLengthOffset = 12;
 constexpr std::size_t kSettingCountOffset = 16;
 
-constexpr const char* kNotAPresetMessage = "This is not a Velkor Ascentra 1.1 .ascpreset file.";
+constexpr const char* kNotAPresetMessage = "This is not a " ASCENTRA_PRODUCT_NAME " ." ASCENTRA_PRESET_EXTENSION " file.";
 constexpr const char* kVersionMessage = "This preset uses an unsupported format version.";
 constexpr const char* kLayoutMessage = "The preset is incomplete or invalid.";
 constexpr const char* kChecksumMessage = "The preset is damaged (checksum mismatch).";

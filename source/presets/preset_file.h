@@ -6,12 +6,13 @@
 #include <istream>
 #include <string>
 
-#include "platform/file_operations.h"
+#include "identity/identity.h"
+#include "os/file_operations.h"
 #include "presets/preset_data.h"
 
 namespace riser {
 
-inline constexpr char kPresetExtension[] = ".ascpreset";
+inline constexpr char kPresetExtension[] = "." ASCENTRA_PRESET_EXTENSION;
 
 /// Temporary names one save tries before it gives up.
 inline constexpr int kSaveAttempts = 64;

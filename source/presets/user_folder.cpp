@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "platform/user_folder_base.h"
+#include "os/user_folder_base.h"
 #include "presets/preset_file.h"
 
 namespace riser {

@@ -9,16 +9,17 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/message_box.h"
-#include "platform/native_window.h"
+#include "identity/identity.h"
+#include "os/message_box.h"
+#include "os/native_window.h"
 
 namespace riser {
 
 /// Caption of every warning box of the preset actions.
-inline constexpr const char* kPresetMessageCaption = "Velkor Ascentra 1.1 - Presets";
+inline constexpr const char* kPresetMessageCaption = ASCENTRA_PRODUCT_NAME " - Presets";
 
 /// The folders below the user's roaming application-data folder, outermost first.
-inline constexpr std::array<const char*, 3> kUserPresetFolderComponents = {"Velkor Audio", "Velkor Ascentra 1.1",
+inline constexpr std::array<const char*, 3> kUserPresetFolderComponents = {ASCENTRA_COMPANY, ASCENTRA_PRODUCT_NAME,
                                                                            "Presets"};
 
 /// One listed preset file.

@@ -10,7 +10,7 @@
 
 #include "editor/paint_editor.h"
 #include "editor_test_support.h"
-#include "platform/canvas_cairo.h"
+#include "gui_cairo/canvas_cairo.h"
 
 namespace riser::test {
 namespace {

@@ -31,7 +31,7 @@ TEST_F(EditorLifecycleTest, StartsDetachedAtTheDesignSizeWithItsGraphicsStarted)
   EXPECT_EQ(size.bottom, 780);
   EXPECT_EQ(editor->window(), nullptr);
   EXPECT_EQ(editor->contentScale(), 1.0);
-  EXPECT_EQ(editor->gdiplusToken(), services.graphicsToken);
+  EXPECT_EQ(editor->graphicsToken(), services.graphicsToken);
   EXPECT_EQ(services.calls(), (std::vector<ServiceCall>{{ServiceCallKind::startGraphics, nullptr, 0x5EED}}));
 
   EXPECT_EQ(editor->dragIndex(), -1);
@@ -168,7 +168,7 @@ TEST_F(EditorLifecycleTest, DestroyingAnAttachedEditorClosesItsWindowAndEndsTheD
 TEST_F(ControllerFixture, AnEditorWithoutAGraphicsTokenShutsNothingDown) {
   FakeWindowServices services;
   services.graphicsToken = 0;
-  auto* editor = new Editor(controller, services);
+  auto* editor = new Editor(*controller, services);
   EXPECT_EQ(editor->release(), 0u);
   EXPECT_EQ(services.count(ServiceCallKind::shutdownGraphics), 0);
 }

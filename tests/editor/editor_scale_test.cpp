@@ -111,7 +111,7 @@ TEST_F(EditorScaleTest, AScaleBeforeTheFrameAndTheAttachIsAskedForOnceAttached) 
   };
   for (const Case& c : {Case{1.25f, 1300, 975}, Case{1.5f, 1560, 1170}}) {
     SCOPED_TRACE(c.factor);
-    Editor* view = new Editor(controller, services);
+    Editor* view = new Editor(*controller, services);
     ViewRect told;
     ASSERT_EQ(view->getSize(&told), Steinberg::kResultTrue);
     ASSERT_EQ(told.getWidth(), 1040);

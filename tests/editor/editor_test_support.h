@@ -43,7 +43,7 @@ class EditorFixture : public ControllerFixture {
  protected:
   void SetUp() override {
     ControllerFixture::SetUp();
-    editor = new Editor(controller, services);
+    editor = new Editor(*controller, services);
   }
   void TearDown() override {
     if (editor != nullptr) {

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "editor/file_dialog_request.h"
-#include "editor/preset_name_from_path.h"
+#include "presets/file_names.h"
+#include "presets/preset_name_from_path.h"
 
 namespace riser {
 namespace {

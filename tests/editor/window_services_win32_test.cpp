@@ -18,7 +18,7 @@
 #include "editor_test_support.h"
 #include "host_window_win32.h"
 #include "params/param_ids.h"
-#include "platform/window_services_win32.h"
+#include "gui_win32/window_services_win32.h"
 #include "temp_folder.h"
 
 namespace riser::test {
@@ -139,7 +139,7 @@ class Win32ServicesFixture : public ControllerFixture {
     };
     services.emplace(std::move(modal));
 
-    editor = new Editor(controller, *services);
+    editor = new Editor(*controller, *services);
     editor->setUserFolderBase([this](NativeWindow) -> std::optional<std::filesystem::path> { return base.path(); });
     ASSERT_EQ(editor->attached(host, "HWND"), Steinberg::kResultOk);
     window = static_cast<HWND>(editor->window());
@@ -447,7 +447,7 @@ TEST_F(Win32ServicesFixture, TheChildWindowHasTheEditorsClassStylesAndSize) {
 
   // A second editor's class registration fails harmlessly; the last window's removal
   // unregisters the class, so a reloaded module can register its own procedure again.
-  Editor* second = new Editor(controller, *services);
+  Editor* second = new Editor(*controller, *services);
   ASSERT_EQ(second->attached(host, "HWND"), Steinberg::kResultOk);
   second->removed();
   EXPECT_EQ(second->release(), 0u);

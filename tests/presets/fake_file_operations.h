@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/file_operations.h"
+#include "os/file_operations.h"
 
 namespace riser::test {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_operations.h"
+#include "os/file_operations.h"
 
 namespace riser::test {
 

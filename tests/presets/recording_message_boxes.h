@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "os/message_box.h"
 
 namespace riser::test {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/user_folder_base.h"
+#include "os/user_folder_base.h"
 #include "presets/user_folder.h"
 #include "user_folder_test_support.h"
 

@@ -11,7 +11,7 @@
 #include "render/overview_page.h"
 #include "render/preset_sound.h"
 #include "render/render_job.h"
-#include "render/safe_file_name.h"
+#include "presets/file_names.h"
 #include "render/settings_text.h"
 
 namespace riser::render {
@@ -50,7 +50,7 @@ std::vector<RenderOptions> allPresetJobs(const RenderOptions& options) {
     job.preset = i;
     job.presetFile.reset();
     job.presetSound = factoryPresetSound(i);
-    const std::string stem = safeFileName(job.presetSound->name);
+    const std::string stem = asciiFileStem(job.presetSound->name);
     job.out = dir / (stem + ".wav");
     job.png = dir / (stem + ".png");
     job.quiet = true;

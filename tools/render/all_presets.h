@@ -13,7 +13,7 @@ namespace riser::render {
 inline constexpr char kOverviewFileName[] = "overview.png";
 
 /// The renders of the batch, in bank order: the command's settings with the preset as the sound
-/// (--param and --plain on top), DIR/NAME.wav and DIR/NAME.png with NAME = safeFileName of the
+/// (--param and --plain on top), DIR/NAME.wav and DIR/NAME.png with NAME = asciiFileStem of the
 /// preset's name, each quiet.
 std::vector<RenderOptions> allPresetJobs(const RenderOptions& options);
 

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "identity/identity.h"
 #include "render/all_presets.h"
 #include "render/preset_sound.h"
 #include "render/render_job.h"
@@ -34,7 +35,7 @@ std::filesystem::path defaultBundle(const char* argv0) {
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) self = std::filesystem::absolute(argv0, ec);
-  return (self.parent_path() / ".." / "VST3" / ASCENTRA_BUNDLE_NAME).lexically_normal();
+  return (self.parent_path() / ".." / "VST3" / riser::kBundleName).lexically_normal();
 }
 
 int run(const std::vector<std::string>& args, const char* argv0) {

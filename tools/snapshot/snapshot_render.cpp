@@ -7,7 +7,7 @@
 #include "editor/paint_editor.h"
 #include "editor/view_size.h"
 #include "params/param_ids.h"
-#include "platform/canvas_cairo.h"
+#include "gui_cairo/canvas_cairo.h"
 
 namespace riser::snapshot {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/file_operations.h"
+#include "os/file_operations.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/native_window.h"
+#include "os/native_window.h"
 
 namespace riser {
 

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "presets/factory_bank.h"
-#include "render/safe_file_name.h"
+#include "presets/file_names.h"
 
 namespace {
 
-using riser::render::kMaxFileStem;
-using riser::render::safeFileName;
+using riser::kMaxFileStem;
+using riser::asciiFileStem;
 
-TEST(SafeFileName, Table) {
+TEST(AsciiFileStem, Table) {
   struct Case {
     std::string name;
     std::string stem;
@@ -45,21 +45,21 @@ TEST(SafeFileName, Table) {
       {"CONSOLE", "CONSOLE"},                // only the exact device names
       {"COM10", "COM10"},
   };
-  for (const Case& c : cases) EXPECT_EQ(safeFileName(c.name), c.stem) << "name: " << c.name;
+  for (const Case& c : cases) EXPECT_EQ(asciiFileStem(c.name), c.stem) << "name: " << c.name;
 }
 
-TEST(SafeFileName, LongNamesAreCutWithoutADashAtTheEnd) {
+TEST(AsciiFileStem, LongNamesAreCutWithoutADashAtTheEnd) {
   const std::string longName(300, 'x');
-  EXPECT_EQ(safeFileName(longName), std::string(kMaxFileStem, 'x'));
+  EXPECT_EQ(asciiFileStem(longName), std::string(kMaxFileStem, 'x'));
   // The cut falls right after a separator: the '-' it would leave goes too.
   const std::string cutAtDash = std::string(kMaxFileStem - 1, 'y') + " tail";
-  EXPECT_EQ(safeFileName(cutAtDash), std::string(kMaxFileStem - 1, 'y'));
+  EXPECT_EQ(asciiFileStem(cutAtDash), std::string(kMaxFileStem - 1, 'y'));
 }
 
-TEST(SafeFileName, FactoryPresetsGetDistinctNames) {
+TEST(AsciiFileStem, FactoryPresetsGetDistinctNames) {
   std::set<std::string> stems;
   for (const auto& row : riser::kFactoryPresets()) {
-    const std::string stem = safeFileName(row.name);
+    const std::string stem = asciiFileStem(row.name);
     EXPECT_TRUE(stems.insert(stem).second) << row.name << " gives " << stem << " twice";
   }
 }

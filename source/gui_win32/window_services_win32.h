@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "editor/window_services.h"
+#include "identity/identity.h"
 
 namespace riser {
 
-inline constexpr const wchar_t* kEditorWindowClassName = L"VelkorAscentraEditorV1_1";
-inline constexpr const wchar_t* kEditorWindowTitle = L"Velkor Ascentra 1.1";
+inline constexpr const wchar_t* kEditorWindowClassName = L"" ASCENTRA_WINDOW_CLASS;
+inline constexpr const wchar_t* kEditorWindowTitle = L"" ASCENTRA_PRODUCT_NAME;
 inline constexpr DWORD kEditorWindowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 
 /// One AppendMenuW call: its flags, its command identifier and its text; a submenu entry
@@ -104,5 +105,8 @@ class Win32WindowServices final : public WindowServices {
 
 /// The window procedure of kEditorWindowClassName.
 LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+/// The one set of Win32 services, shared by every editor of the module.
+WindowServices& win32WindowServices();
 
 }  // namespace riser

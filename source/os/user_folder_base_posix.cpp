@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/user_folder_base.h"
+#include "os/user_folder_base.h"
 
 namespace riser {
 

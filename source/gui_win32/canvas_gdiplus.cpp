@@ -1,4 +1,4 @@
-#include "platform/canvas_gdiplus.h"
+#include "gui_win32/canvas_gdiplus.h"
 
 #include <gdiplus.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf16_win32.h"
+#include "os/utf16_win32.h"
 
 namespace riser {
 namespace {

@@ -1,9 +1,8 @@
-#include "render/safe_file_name.h"
+#include "presets/file_names.h"
 
 #include <array>
 
-namespace riser::render {
-
+namespace riser {
 namespace {
 
 bool kept(char c) {
@@ -28,7 +27,18 @@ bool isDeviceName(std::string_view stem) {
 
 }  // namespace
 
-std::string safeFileName(std::string_view name) {
+std::string fileNameSafe(std::string_view name) {
+  // Every character replaced is ASCII, and UTF-8 never uses ASCII bytes inside other
+  // characters, so the bytes can be replaced one by one.
+  std::string safe(name);
+  for (char& c : safe) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || kForbiddenFileNameCharacters.find(c) != std::string_view::npos) c = '-';
+  }
+  return safe;
+}
+
+std::string asciiFileStem(std::string_view name) {
   std::string stem;
   bool pendingDash = false;
   for (char c : name) {
@@ -48,4 +58,4 @@ std::string safeFileName(std::string_view name) {
   return stem;
 }
 
-}  // namespace riser::render
+}  // namespace riser

@@ -1,6 +1,5 @@
-// Window services for a build whose editor has no window implementation linked: no window can
-// be created, so attaching fails cleanly; every other request answers "nothing happened".
-// On Linux the editor supports no platform view type at all.
+// Window services for a build whose editor has no window back-end: no window can be created,
+// so attaching fails cleanly; every other request answers "nothing happened".
 
 #include "editor/window_services.h"
 
@@ -9,13 +8,7 @@ namespace {
 
 class HeadlessWindowServices final : public WindowServices {
  public:
-  const char* platformType() const override {
-#if defined(_WIN32)
-    return "HWND";
-#else
-    return nullptr;
-#endif
-  }
+  const char* platformType() const override { return nullptr; }
   std::uintptr_t startGraphics() override { return 0; }
   void shutdownGraphics(std::uintptr_t /*token*/) override {}
   NativeWindow createWindow(NativeWindow /*parent*/, int /*width*/, int /*height*/, WindowEvents& /*events*/) override {
@@ -46,7 +39,7 @@ class HeadlessWindowServices final : public WindowServices {
 
 }  // namespace
 
-WindowServices& systemWindowServices() {
+WindowServices& headlessWindowServices() {
   static HeadlessWindowServices services;
   return services;
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/message_box.h"
+#include "os/message_box.h"
 
 namespace riser {
 namespace {

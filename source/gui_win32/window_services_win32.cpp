@@ -1,4 +1,4 @@
-#include "platform/window_services_win32.h"
+#include "gui_win32/window_services_win32.h"
 
 #include <shellapi.h>
 #include <windowsx.h>
@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "entry/module_entry.h"
-#include "platform/canvas_gdiplus.h"
-#include "platform/utf16_win32.h"
+#include "os/module_handle.h"
+#include "gui_win32/canvas_gdiplus.h"
+#include "os/utf16_win32.h"
 
 namespace riser {
 namespace {
@@ -299,7 +299,7 @@ void Win32WindowServices::showWarning(NativeWindow owner, const std::string& cap
   modal_.messageBox(static_cast<HWND>(owner), utf8ToUtf16(message), utf8ToUtf16(caption), MB_ICONWARNING);
 }
 
-WindowServices& systemWindowServices() {
+WindowServices& win32WindowServices() {
   static Win32WindowServices services;
   return services;
 }

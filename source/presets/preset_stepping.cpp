@@ -1,4 +1,4 @@
-#include "editor/preset_stepping.h"
+#include "presets/preset_stepping.h"
 
 #include <cstdint>
 #include <optional>

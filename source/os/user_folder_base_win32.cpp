@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "platform/user_folder_base.h"
+#include "os/user_folder_base.h"
 
 namespace riser {
 

@@ -1,4 +1,4 @@
-#include "platform/canvas_cairo.h"
+#include "gui_cairo/canvas_cairo.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>

@@ -1,4 +1,4 @@
-#include "editor/preset_name_from_path.h"
+#include "presets/preset_name_from_path.h"
 
 namespace riser {
 
