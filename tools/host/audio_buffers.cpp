@@ -52,10 +52,8 @@ void AudioBuffers::allocateSide(Side& side, std::vector<AudioBusBuffers>& buses,
 }
 
 void AudioBuffers::prepareBlock() {
-  for (Side* side : {&inputSide_, &outputSide_}) {
-    std::fill(side->samples32.begin(), side->samples32.end(), 0.0f);
-    std::fill(side->samples64.begin(), side->samples64.end(), 0.0);
-  }
+  std::fill(inputSide_.samples32.begin(), inputSide_.samples32.end(), 0.0f);
+  std::fill(inputSide_.samples64.begin(), inputSide_.samples64.end(), 0.0);
   for (AudioBusBuffers& bus : inputs_) bus.silenceFlags = 0;
   for (AudioBusBuffers& bus : outputs_) bus.silenceFlags = 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The audio buffers of one processing set-up: one AudioBusBuffers per bus, each channel a
-// block of maxSamples samples in the set-up's sample size. Allocated once; prepareBlock
-// only clears.
+// block of maxSamples samples in the set-up's sample size. Allocated once and zeroed then;
+// prepareBlock only clears the inputs.
 
 #include <vector>
 
@@ -16,7 +16,8 @@ class AudioBuffers {
                 const std::vector<Steinberg::int32>& outputChannels, Steinberg::int32 maxSamples,
                 Steinberg::int32 symbolicSampleSize);
 
-  // Zeroes every channel and every silence flag before a block.
+  // Before a block: silent inputs and no silence flags. The outputs keep what the plug-in wrote
+  // last, as a host's do: a plug-in writes every sample of its outputs.
   void prepareBlock();
 
   Steinberg::int32 maxSamples() const { return maxSamples_; }

@@ -143,17 +143,29 @@ std::vector<const Sample*> outputChannels(const host::AudioBuffers& buffers, int
   return pointers;
 }
 
+// The larger magnitude of two samples; a NaN must count as sound, not as silence. Written without
+// branches, so that the loops over a block vectorise.
+template <typename Sample>
+double largerMagnitude(double peak, Sample sample) {
+  const double magnitude = std::fabs(static_cast<double>(sample));
+  const double counted = magnitude != magnitude ? HUGE_VAL : magnitude;
+  return counted > peak ? counted : peak;
+}
+
 // The largest magnitude over the channels of each frame of the block.
 template <typename Sample>
 void framePeaks(const std::vector<const Sample*>& channels, int32 frames, std::vector<double>& peaks) {
-  peaks.assign(static_cast<std::size_t>(frames), 0.0);
+  const auto count = static_cast<std::size_t>(frames);
+  peaks.resize(count);
+  if (channels.size() == 2) {
+    const Sample* left = channels[0];
+    const Sample* right = channels[1];
+    for (std::size_t i = 0; i < count; ++i) peaks[i] = largerMagnitude(largerMagnitude(0.0, left[i]), right[i]);
+    return;
+  }
+  std::fill(peaks.begin(), peaks.end(), 0.0);
   for (const Sample* channel : channels) {
-    for (int32 i = 0; i < frames; ++i) {
-      const double magnitude = std::fabs(static_cast<double>(channel[i]));
-      // A NaN must count as sound, not as silence.
-      double& peak = peaks[static_cast<std::size_t>(i)];
-      peak = std::max(peak, std::isnan(magnitude) ? HUGE_VAL : magnitude);
-    }
+    for (std::size_t i = 0; i < count; ++i) peaks[i] = largerMagnitude(peaks[i], channel[i]);
   }
 }
 

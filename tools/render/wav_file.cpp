@@ -77,10 +77,21 @@ bool WavFile::writeFrames(std::span<const Sample* const> channels, std::int64_t 
   }
   const auto count = static_cast<std::size_t>(frames);
   interleaved.resize(count * channels.size());
-  for (std::size_t c = 0; c < channels.size(); ++c) {
-    const Sample* in = channels[c];
-    Sample* out = interleaved.data() + c;
-    for (std::size_t i = 0; i < count; ++i) out[i * channels.size()] = in[i];
+  if (channels.size() == 2) {
+    // Stereo in one pass, which the compiler turns into vector shuffles.
+    const Sample* left = channels[0];
+    const Sample* right = channels[1];
+    Sample* out = interleaved.data();
+    for (std::size_t i = 0; i < count; ++i) {
+      out[2 * i] = left[i];
+      out[2 * i + 1] = right[i];
+    }
+  } else {
+    for (std::size_t c = 0; c < channels.size(); ++c) {
+      const Sample* in = channels[c];
+      Sample* out = interleaved.data() + c;
+      for (std::size_t i = 0; i < count; ++i) out[i * channels.size()] = in[i];
+    }
   }
   sf_count_t written = 0;
   if constexpr (kBits == 64) {
