@@ -66,16 +66,33 @@ timed "valgrind"
 "$root/scripts/fuzz.sh" "$builds/fuzz" 30 || status=1
 timed "fuzzing"
 
+# Both prefixes made, and one persistent server with its services started for each, here,
+# away from CTest's parallel runs and output pipes: a Wine service started by a test would hold
+# that test's pipe open and CTest would wait on it. The plain prefix is the one without the
+# copied fonts (scripts/wine-env.sh).
+wine_servers() {
+  local action=$1
+  for prefix in default plain; do
+    (
+      if [ "$prefix" = plain ]; then export ASCENTRA_WINE_PREFIX=plain; fi
+      # shellcheck source=wine-env.sh
+      . "$root/scripts/wine-env.sh" "$builds/windows"
+      if [ "$action" = start ]; then
+        ascentra_wine_prepare
+        wineserver -p >/dev/null 2>&1 </dev/null || true
+        wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+      else
+        wineserver -k >/dev/null 2>&1 || true
+        wineserver -w >/dev/null 2>&1 || true
+      fi
+    )
+  done
+}
+wine_servers start
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh" "$builds/windows"
-ascentra_wine_prepare
-# One persistent server with its services started here, away from CTest's output pipes:
-# a Wine service started by a test would hold that test's pipe open and CTest would wait on it.
-wineserver -p >/dev/null 2>&1 </dev/null || true
-wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 (cd "$builds/windows" && ctest --output-on-failure -j "$jobs") || status=1
-wineserver -k >/dev/null 2>&1 || true
-wineserver -w >/dev/null 2>&1 || true
+wine_servers stop
 timed "Windows tests under Wine"
 
 printf '%s\n' "${timings[@]}"
