@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -76,6 +77,42 @@ TEST_F(WavFileTest, ChannelsComeBackInterleavedOverSeveralBlocks) {
       const double want = bits == 64 ? expected[i] : static_cast<double>(static_cast<float>(expected[i]));
       EXPECT_EQ(samples[i], want) << "sample " << i;
     }
+  }
+}
+
+TEST_F(WavFileTest, BlocksAcrossTheGatheredWritesComeBackInOrder) {
+  // Blocks that straddle the writes of kFramesPerWrite frames, in stereo and in three channels.
+  const std::size_t blockFrames = WavFile::kFramesPerWrite / 3 + 7;
+  const std::size_t totalFrames = 2 * WavFile::kFramesPerWrite + 1000;
+  for (int channels : {2, 3}) {
+    SCOPED_TRACE(channels);
+    const fs::path target = dir_ / ("long" + std::to_string(channels) + ".wav");
+    std::string error;
+    std::unique_ptr<WavFile> wav = WavFile::create(target, 48000, channels, 64, error);
+    ASSERT_NE(wav, nullptr) << error;
+    // Sample value: frame + channel / 4, exact in double.
+    std::vector<std::vector<double>> block(static_cast<std::size_t>(channels), std::vector<double>(blockFrames));
+    for (std::size_t start = 0; start < totalFrames; start += blockFrames) {
+      const std::size_t frames = std::min(blockFrames, totalFrames - start);
+      std::vector<const double*> pointers;
+      for (int c = 0; c < channels; ++c) {
+        for (std::size_t i = 0; i < frames; ++i) block[c][i] = static_cast<double>(start + i) + c / 4.0;
+        pointers.push_back(block[c].data());
+      }
+      ASSERT_TRUE(wav->write(pointers, static_cast<std::int64_t>(frames), error)) << error;
+    }
+    ASSERT_TRUE(wav->commit(error)) << error;
+
+    SF_INFO info;
+    const std::vector<double> samples = readBack(target, info);
+    ASSERT_EQ(samples.size(), totalFrames * static_cast<std::size_t>(channels));
+    std::size_t wrong = 0;
+    for (std::size_t f = 0; f < totalFrames; ++f) {
+      for (int c = 0; c < channels; ++c) {
+        if (samples[f * channels + c] != static_cast<double>(f) + c / 4.0) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0u);
   }
 }
 

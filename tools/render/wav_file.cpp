@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "cli/quoted_text.h"
@@ -75,30 +76,46 @@ bool WavFile::writeFrames(std::span<const Sample* const> channels, std::int64_t 
             "-bit samples";
     return false;
   }
+  const std::size_t width = channels.size();
+  // Sized once: growing it block by block would clear each new part before it is written.
+  interleaved.resize(kFramesPerWrite * width);
+  std::size_t done = 0;
   const auto count = static_cast<std::size_t>(frames);
-  interleaved.resize(count * channels.size());
-  if (channels.size() == 2) {
-    // Stereo in one pass, which the compiler turns into vector shuffles.
-    const Sample* left = channels[0];
-    const Sample* right = channels[1];
-    Sample* out = interleaved.data();
-    for (std::size_t i = 0; i < count; ++i) {
-      out[2 * i] = left[i];
-      out[2 * i + 1] = right[i];
+  while (done < count) {
+    const std::size_t take = std::min(count - done, kFramesPerWrite - pendingFrames_);
+    Sample* out = interleaved.data() + pendingFrames_ * width;
+    if (width == 2) {
+      // Stereo in one pass, which the compiler turns into vector shuffles.
+      const Sample* left = channels[0] + done;
+      const Sample* right = channels[1] + done;
+      for (std::size_t i = 0; i < take; ++i) {
+        out[2 * i] = left[i];
+        out[2 * i + 1] = right[i];
+      }
+    } else {
+      for (std::size_t c = 0; c < width; ++c) {
+        const Sample* in = channels[c] + done;
+        for (std::size_t i = 0; i < take; ++i) out[i * width + c] = in[i];
+      }
     }
-  } else {
-    for (std::size_t c = 0; c < channels.size(); ++c) {
-      const Sample* in = channels[c];
-      Sample* out = interleaved.data() + c;
-      for (std::size_t i = 0; i < count; ++i) out[i * channels.size()] = in[i];
-    }
+    pendingFrames_ += take;
+    done += take;
+    if (pendingFrames_ == kFramesPerWrite && !flushFrames(interleaved, error)) return false;
   }
+  return true;
+}
+
+template <typename Sample>
+bool WavFile::flushFrames(std::vector<Sample>& interleaved, std::string& error) {
+  if (pendingFrames_ == 0) return true;
+  const auto frames = static_cast<sf_count_t>(pendingFrames_);
   sf_count_t written = 0;
-  if constexpr (kBits == 64) {
+  if constexpr (sizeof(Sample) == sizeof(double)) {
     written = sf_writef_double(file(handle_), interleaved.data(), frames);
   } else {
     written = sf_writef_float(file(handle_), interleaved.data(), frames);
   }
+  pendingFrames_ = 0;
   if (written != frames) {
     error = "cannot write " + inQuotes(temporary_.string()) + ": " + sf_strerror(file(handle_));
     return false;
@@ -119,6 +136,8 @@ bool WavFile::commit(std::string& error) {
     error = "internal: the file is closed";
     return false;
   }
+  const bool flushed = floatBits_ == 64 ? flushFrames(interleaved64_, error) : flushFrames(interleaved32_, error);
+  if (!flushed) return false;
   sf_write_sync(file(handle_));
   const int closed = sf_close(file(handle_));
   handle_ = nullptr;

@@ -24,12 +24,17 @@ class WavFile {
   ~WavFile();
 
   /// `frames` samples of every channel, one pointer per channel, written unchanged; the type
-  /// must match floatBits. Interleaved through a buffer that is kept for the next block.
+  /// must match floatBits. Interleaved into a buffer that goes to the file whenever it holds
+  /// kFramesPerWrite frames, so that a write fails at the latest at commit.
   bool write(std::span<const float* const> channels, std::int64_t frames, std::string& error);
   bool write(std::span<const double* const> channels, std::int64_t frames, std::string& error);
 
-  /// Closes the file and moves it onto the target.
+  /// Writes what is buffered, closes the file and moves it onto the target.
   bool commit(std::string& error);
+
+  /// Frames gathered before one write to the file: a write call per block would cost a system
+  /// call every few milliseconds of audio.
+  static constexpr std::size_t kFramesPerWrite = 16384;
 
  private:
   WavFile() = default;
@@ -37,6 +42,9 @@ class WavFile {
   template <typename Sample>
   bool writeFrames(std::span<const Sample* const> channels, std::int64_t frames, std::vector<Sample>& interleaved,
                    std::string& error);
+  /// Writes the frames gathered so far.
+  template <typename Sample>
+  bool flushFrames(std::vector<Sample>& interleaved, std::string& error);
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
@@ -46,6 +54,7 @@ class WavFile {
   bool committed_ = false;
   std::vector<float> interleaved32_;
   std::vector<double> interleaved64_;
+  std::size_t pendingFrames_ = 0;  // gathered in the buffer of the file's sample type
 };
 
 }  // namespace riser::render
