@@ -89,8 +89,12 @@ class X11Window {
   void setEventFilter(std::function<bool(const XEvent&)> filter) { filter_ = std::move(filter); }
 
   /// Reads and handles every queued event, then paints when needed: what the connection's
-  /// descriptor handler does, exposed for popups that wait for their own windows.
+  /// descriptor handler does.
   void processEvents();
+  /// For code that makes requests on the connection itself (popups): after requests made
+  /// outside a round, any flush or round trip may have read events off the connection, which
+  /// its descriptor then never signals; they get a round of their own.
+  void afterRequests();
 
  private:
   /// Set when the window object is destroyed while a callback of it is on the stack.
@@ -113,9 +117,6 @@ class X11Window {
   void present();
   /// Makes the window's own wake-up descriptor readable, so that the host calls a round soon.
   void wakeUp();
-  /// After requests made outside a round: any flush or round trip may have read events off the
-  /// connection, which its descriptor then never signals; they get a round of their own.
-  void afterRequests();
   int rootSize(bool width);
   void noteInput(unsigned long time, unsigned state);
 
