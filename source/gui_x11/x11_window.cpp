@@ -182,6 +182,22 @@ Point X11Window::clientToScreen(Point client) {
   return done ? Point{static_cast<float>(x), static_cast<float>(y)} : client;
 }
 
+std::optional<Point> X11Window::pointerPosition() {
+  XErrorTrap trap(display_);
+  Window rootReturn = None;
+  Window child = None;
+  int rootX = 0;
+  int rootY = 0;
+  int x = 0;
+  int y = 0;
+  unsigned mask = 0;
+  const bool sameScreen =
+      !windowGone_ && XQueryPointer(display_, window_, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask) != 0;
+  afterRequests();
+  if (!sameScreen) return std::nullopt;
+  return Point{static_cast<float>(x), static_cast<float>(y)};
+}
+
 int X11Window::rootSize(bool width) {
   XErrorTrap trap(display_);
   XWindowAttributes attributes{};

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "editor/canvas.h"
 #include "editor/window_services.h"
@@ -77,6 +78,9 @@ class X11Window {
   // that whatever events the round trip queued get a round of their own.
   Point screenToClient(Point screen);
   Point clientToScreen(Point client);
+  /// Where the pointer is, in the window's pixels; none while it is on another screen or the
+  /// window is gone.
+  std::optional<Point> pointerPosition();
   /// The width and height of the screen the window is on.
   int screenWidth();
   int screenHeight();
