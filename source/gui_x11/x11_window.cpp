@@ -160,27 +160,22 @@ void X11Window::ungrabPointer() {
   afterRequests();
 }
 
-Point X11Window::screenToClient(Point screen) {
+Point X11Window::translate(Point point, bool fromScreen) {
   XErrorTrap trap(display_);
   int x = 0;
   int y = 0;
   Window child = None;
-  const bool done = !windowGone_ && XTranslateCoordinates(display_, root_, window_, static_cast<int>(std::lround(screen.x)),
-                                                          static_cast<int>(std::lround(screen.y)), &x, &y, &child);
+  const bool done = !windowGone_ && XTranslateCoordinates(display_, fromScreen ? root_ : window_,
+                                                          fromScreen ? window_ : root_,
+                                                          static_cast<int>(std::lround(point.x)),
+                                                          static_cast<int>(std::lround(point.y)), &x, &y, &child);
   afterRequests();
-  return done ? Point{static_cast<float>(x), static_cast<float>(y)} : screen;
+  return done ? Point{static_cast<float>(x), static_cast<float>(y)} : point;
 }
 
-Point X11Window::clientToScreen(Point client) {
-  XErrorTrap trap(display_);
-  int x = 0;
-  int y = 0;
-  Window child = None;
-  const bool done = !windowGone_ && XTranslateCoordinates(display_, window_, root_, static_cast<int>(std::lround(client.x)),
-                                                          static_cast<int>(std::lround(client.y)), &x, &y, &child);
-  afterRequests();
-  return done ? Point{static_cast<float>(x), static_cast<float>(y)} : client;
-}
+Point X11Window::screenToClient(Point screen) { return translate(screen, true); }
+
+Point X11Window::clientToScreen(Point client) { return translate(client, false); }
 
 std::optional<Point> X11Window::pointerPosition() {
   XErrorTrap trap(display_);
@@ -228,8 +223,6 @@ unsigned long X11Window::topLevelWindow() {
     current = parent;
   }
 }
-
-void X11Window::processEvents() { round(false); }
 
 void X11Window::round(bool timerTick) {
   Watch watch(*this);

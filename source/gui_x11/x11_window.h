@@ -92,9 +92,6 @@ class X11Window {
   /// Popups take the pointer and the keyboard this way. Null removes it.
   void setEventFilter(std::function<bool(const XEvent&)> filter) { filter_ = std::move(filter); }
 
-  /// Reads and handles every queued event, then paints when needed: what the connection's
-  /// descriptor handler does.
-  void processEvents();
   /// For code that makes requests on the connection itself (popups): after requests made
   /// outside a round, any flush or round trip may have read events off the connection, which
   /// its descriptor then never signals; they get a round of their own.
@@ -122,6 +119,8 @@ class X11Window {
   /// Makes the window's own wake-up descriptor readable, so that the host calls a round soon.
   void wakeUp();
   int rootSize(bool width);
+  /// A point from the root's pixels to the window's, or back; unchanged when the window is gone.
+  Point translate(Point point, bool fromScreen);
   void noteInput(unsigned long time, unsigned state);
 
   Steinberg::IPtr<Steinberg::Linux::IRunLoop> loop_;

@@ -12,72 +12,25 @@
 
 #include <cerrno>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gui_x11/child_process.h"
 #include "gui_x11/run_loop_registration.h"
 #include "host/run_loop_linux.h"
-#include "temp_folder.h"
+#include "stub_programs.h"
 
 namespace riser {
 namespace {
 
+using test::lines;
+using test::readText;
+using test::StubPrograms;
+
 constexpr int kWait = 10000;
-
-std::string readText(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> all;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) all.push_back(line);
-  return all;
-}
 
 /// Whether a process of this id still exists (a zombie counts).
 bool processExists(int pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
-
-/// A folder with stub programs, and the environment a host's process would give them.
-class StubPrograms {
- public:
-  StubPrograms() { std::filesystem::create_directory(bin()); }
-
-  std::filesystem::path bin() const { return temp_.path() / "bin"; }
-  std::filesystem::path file(const char* name) const { return temp_.path() / name; }
-
-  /// A stub that records its arguments (one a line) and its environment, then runs `body`.
-  void write(const char* name, const std::string& body) const {
-    const std::filesystem::path script = bin() / name;
-    std::ofstream(script) << "#!/bin/sh\n"
-                          << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << file("args").string() << "'\n"
-                          << "/usr/bin/env > '" << file("env").string() << "'\n"
-                          << "printf '%s' $$ > '" << file("pid").string() << "'\n"
-                          << body << "\n";
-    chmod(script.c_str(), 0755);
-  }
-
-  /// NAME=value strings as a process's environment has them, and that array.
-  const char* const* environment(const std::vector<std::string>& extra = {}) {
-    strings_ = {"PATH=" + bin().string(), "DISPLAY=:77", "HOME=" + temp_.path().string(),
-                "LD_LIBRARY_PATH=/opt/host/lib", "LD_PRELOAD=/opt/host/lib/hook.so"};
-    strings_.insert(strings_.end(), extra.begin(), extra.end());
-    pointers_.clear();
-    for (const std::string& s : strings_) pointers_.push_back(s.c_str());
-    pointers_.push_back(nullptr);
-    return pointers_.data();
-  }
-
- private:
-  test::TempFolder temp_;
-  std::vector<std::string> strings_;
-  std::vector<const char*> pointers_;
-};
 
 FileDialogRequest saveRequest() {
   FileDialogRequest request;

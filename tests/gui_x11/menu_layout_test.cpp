@@ -9,6 +9,7 @@
 
 #include "editor/palette.h"
 #include "gui_x11/menu_paint.h"
+#include "menu_items.h"
 #include "recording_canvas.h"
 
 namespace riser {
@@ -18,32 +19,13 @@ using test::DrawKind;
 using test::DrawOp;
 using test::RecordingCanvas;
 using test::sameBox;
+using test::menuCommand;
+using test::menuSeparator;
+using test::menuSubmenu;
 
-MenuItem command(const char* text, int id, bool checked = false, bool grayed = false) {
-  MenuItem item;
-  item.text = text;
-  item.command = id;
-  item.checked = checked;
-  item.grayed = grayed;
-  return item;
-}
-
-MenuItem separator() {
-  MenuItem item;
-  item.kind = MenuItem::Kind::separator;
-  return item;
-}
-
-MenuItem submenu(const char* text, std::vector<MenuItem> items) {
-  MenuItem item;
-  item.kind = MenuItem::Kind::submenu;
-  item.text = text;
-  item.submenu = std::move(items);
-  return item;
-}
-
-const std::vector<MenuItem> kItems = {command("Alpha", 1), separator(), submenu("Factory", {command("Deep", 7)}),
-                                      command("Off", 2, false, true)};
+const std::vector<MenuItem> kItems = {menuCommand("Alpha", 1), menuSeparator(),
+                                      menuSubmenu("Factory", {menuCommand("Deep", 7)}),
+                                      menuCommand("Off", 2, false, true)};
 
 TEST(MenuLayout, StacksRowsAndSeparatorsInsideThePadding) {
   const MenuMetrics metrics = menuMetrics(1.0);
@@ -146,8 +128,8 @@ TEST(SubmenuPlacement, OpensRightOfItsRowThenLeftThenOverTheParent) {
 
 TEST(MenuPaint, DrawsRowsInTheEditorsPalette) {
   const MenuMetrics metrics = menuMetrics(1.0);
-  const std::vector<MenuItem> items = {command("One", 1, true), command("Two", 2), separator(),
-                                       command("Three", 3, false, true), submenu("More", {command("Four", 4)})};
+  const std::vector<MenuItem> items = {menuCommand("One", 1, true), menuCommand("Two", 2), menuSeparator(),
+                                       menuCommand("Three", 3, false, true), menuSubmenu("More", {menuCommand("Four", 4)})};
   const std::vector<float> widths = {30, 30, 0, 40, 40};
   const MenuLayout layout = layoutMenu(items, widths, metrics);
   const EditorPalette& palette = kEditorPalette;
@@ -194,14 +176,14 @@ TEST(MenuPaint, DrawsRowsInTheEditorsPalette) {
 
 TEST(MenuText, MeasuresAsTheCanvasSetsTextsAndSurvivesIllFormedOnes) {
   const MenuMetrics metrics = menuMetrics(1.0);
-  const std::vector<MenuItem> items = {command("Wide preset name", 1), separator(), command("\xFF\xFE", 2),
-                                       command("W", 3)};
+  const std::vector<MenuItem> items = {menuCommand("Wide preset name", 1), menuSeparator(), menuCommand("\xFF\xFE", 2),
+                                       menuCommand("W", 3)};
   const std::vector<float> widths = menuTextWidths(items, metrics);
   ASSERT_EQ(widths.size(), 4u);
   EXPECT_GT(widths[0], widths[3]);
   EXPECT_GT(widths[3], 0.0f) << "a text after an ill-formed one is still measured";
   EXPECT_EQ(widths[1], 0.0f);
-  const std::vector<MenuItem> alone = {command("W", 3)};
+  const std::vector<MenuItem> alone = {menuCommand("W", 3)};
   EXPECT_EQ(menuTextWidths(alone, metrics)[0], widths[3]);
   EXPECT_GT(menuTextWidths(items, menuMetrics(2.0))[0], 1.9f * widths[0]);
 }

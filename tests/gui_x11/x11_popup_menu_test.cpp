@@ -15,6 +15,7 @@
 #include "gui_x11/x11_window.h"
 #include "host/run_loop_linux.h"
 #include "gui_cairo/canvas_cairo.h"
+#include "menu_items.h"
 #include "support/x11_parent_window.h"
 #include "support/x11_pixels.h"
 #include "support/xtest_input.h"
@@ -30,24 +31,10 @@ constexpr int kWait = 5000;
 constexpr int kMenuX = 300;
 constexpr int kMenuY = 200;
 
-MenuItem command(const char* text, int id, bool checked = false, bool grayed = false) {
-  MenuItem item;
-  item.text = text;
-  item.command = id;
-  item.checked = checked;
-  item.grayed = grayed;
-  return item;
-}
-
 PopupMenu testMenu() {
-  MenuItem separator;
-  separator.kind = MenuItem::Kind::separator;
-  MenuItem more;
-  more.kind = MenuItem::Kind::submenu;
-  more.text = "More";
-  more.submenu = {command("Inner A", 21), command("Inner B", 22)};
-  return PopupMenu{{command("First", 11), command("Checked", 12, true), separator, command("Grayed", 13, false, true),
-                    more}};
+  return PopupMenu{{menuCommand("First", 11), menuCommand("Checked", 12, true), menuSeparator(),
+                    menuCommand("Grayed", 13, false, true),
+                    menuSubmenu("More", {menuCommand("Inner A", 21), menuCommand("Inner B", 22)})}};
 }
 
 constexpr int kFirst = 0;
@@ -71,19 +58,6 @@ bool onScreen(Display* display, unsigned long window) {
   for (unsigned i = 0; i < count; ++i) found = found || children[i] == window;
   if (children != nullptr) XFree(children);
   return found;
-}
-
-/// Whether another client could take the pointer and the keyboard now (and gives them back).
-bool inputIsFree(Display* other) {
-  const Window root = DefaultRootWindow(other);
-  const bool pointer =
-      XGrabPointer(other, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
-      GrabSuccess;
-  const bool keyboard = XGrabKeyboard(other, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-  XUngrabPointer(other, CurrentTime);
-  XUngrabKeyboard(other, CurrentTime);
-  XSync(other, False);
-  return pointer && keyboard;
 }
 
 class X11PopupMenuTest : public ::testing::Test {
@@ -118,22 +92,15 @@ class X11PopupMenuTest : public ::testing::Test {
     // The server has the menu's release before the other client asks.
     XSync(owner->display(), False);
     owner->afterRequests();
-    return inputIsFree(input.display());
+    return input.pointerFree() && input.keyboardFree();
   }
   /// How many pixels of a level's window differ from the menu painted off screen.
   int pixelsDifferingFromPaint(std::size_t level, const std::vector<MenuItem>& levelItems, int hovered) {
     const WindowPixels shown = readWindowPixels(parent.display(), menu->windows()[level]);
     const MenuLayout layout = layoutOf(levelItems);
-    if (shown.width != layout.width || shown.height != layout.height) return -1;
     CairoCanvas expected(layout.width, layout.height);
     paintMenu(expected, levelItems, layout, hovered, menuMetrics(1.0), kEditorPalette);
-    int differing = 0;
-    for (int y = 0; y < shown.height; ++y) {
-      for (int x = 0; x < shown.width; ++x) {
-        if ((expected.pixel(x, y) & 0xFFFFFFu) != shown.at(x, y)) ++differing;
-      }
-    }
-    return differing;
+    return pixelsDiffering(shown, expected);
   }
 
   host::PollRunLoop loop;
@@ -156,7 +123,8 @@ TEST_F(X11PopupMenuTest, ShowsItsPictureAboveEverythingAndHoldsPointerAndKeyboar
   EXPECT_EQ(attributes.x, kMenuX);
   EXPECT_EQ(attributes.y, kMenuY);
   EXPECT_TRUE(runUntil([&] { return pixelsDifferingFromPaint(0, items.items, -1) == 0; }));
-  EXPECT_FALSE(inputIsFree(input.display()));
+  EXPECT_FALSE(input.pointerFree());
+  EXPECT_FALSE(input.keyboardFree());
   EXPECT_TRUE(reports.empty());
 }
 
@@ -281,7 +249,7 @@ TEST_F(X11PopupMenuTest, DestroyedOpenItReportsNothingAndGivesTheInputBack) {
   menu.reset();
   XSync(owner->display(), False);
   owner->afterRequests();
-  EXPECT_TRUE(inputIsFree(input.display()));
+  EXPECT_TRUE((input.pointerFree() && input.keyboardFree()));
   for (const unsigned long window : windows) EXPECT_FALSE(onScreen(parent.display(), window));
   input.moveTo(parent.x() + 10, parent.y() + 10);
   input.click();
@@ -301,7 +269,7 @@ TEST_F(X11PopupMenuTest, AReportThatClosesMenuAndOwnerIsSafe) {
   ASSERT_TRUE(runUntil([&] { return owner == nullptr; }));
   EXPECT_EQ(reports, std::vector<int>{11});
   EXPECT_EQ(loop.eventHandlerCount(), 0u);
-  EXPECT_TRUE(inputIsFree(input.display()));
+  EXPECT_TRUE((input.pointerFree() && input.keyboardFree()));
 }
 
 TEST_F(X11PopupMenuTest, DoesNotOpenWhileAnotherClientHoldsThePointer) {

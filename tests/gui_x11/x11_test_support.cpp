@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "gui_cairo/canvas_cairo.h"
 #include "support/xvfb_server.h"
 
 namespace riser::test {
@@ -26,6 +27,19 @@ class XvfbEnvironment final : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 }  // namespace
+
+int pixelsDiffering(const WindowPixels& shown, const CairoCanvas& expected) {
+  if (shown.width != expected.width() || shown.height != expected.height()) {
+    return expected.width() * expected.height();
+  }
+  int differing = 0;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      if ((expected.pixel(x, y) & 0xFFFFFFu) != shown.at(x, y)) ++differing;
+    }
+  }
+  return differing;
+}
 
 void paintTestPicture(Canvas& canvas, int width, int height, Argb background) {
   canvas.clear(background);

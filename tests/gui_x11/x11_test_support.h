@@ -7,8 +7,17 @@
 #include <vector>
 
 #include "editor/window_services.h"
+#include "support/x11_pixels.h"
+
+namespace riser {
+class CairoCanvas;
+}
 
 namespace riser::test {
+
+/// How many pixels of a window differ from a picture of the same size drawn off screen (its
+/// colours without alpha); every pixel when the sizes differ.
+int pixelsDiffering(const WindowPixels& shown, const CairoCanvas& expected);
 
 enum class EventKind { move, down, up, doubleClick, wheel, captureChanged, leave };
 

@@ -7,11 +7,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,7 +19,7 @@
 #include "host/run_loop_linux.h"
 #include "support/x11_parent_window.h"
 #include "support/xtest_input.h"
-#include "temp_folder.h"
+#include "stub_programs.h"
 #include "x11_test_support.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with GoogleTest's names.
@@ -33,37 +30,17 @@ namespace {
 
 constexpr int kWait = 5000;
 
-std::string readText(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-/// PATH of this process pointed at a folder of stubs for as long as it lives.
-class StubPath {
+/// Stub programs that this process finds on its PATH for as long as the object lives.
+class StubPath : public StubPrograms {
  public:
   StubPath() {
     const char* old = getenv("PATH");
     old_ = old != nullptr ? old : "";
-    std::filesystem::create_directory(bin());
     setenv("PATH", bin().c_str(), 1);
   }
   ~StubPath() { setenv("PATH", old_.c_str(), 1); }
 
-  std::filesystem::path bin() const { return temp_.path() / "bin"; }
-  std::filesystem::path file(const char* name) const { return temp_.path() / name; }
-  /// A stub that writes its arguments, one a line, to the file "args", then runs `body`.
-  void write(const char* name, const std::string& body) const {
-    const std::filesystem::path script = bin() / name;
-    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-                          << file("args").string() << "'\n"
-                          << body << "\n";
-    chmod(script.c_str(), 0755);
-  }
-
  private:
-  TempFolder temp_;
   std::string old_;
 };
 
@@ -170,12 +147,8 @@ TEST_F(X11WindowServicesTest, ClosingTheWindowClosesItsMenuWithoutAReportAndFree
   services->showPopupMenu(window, PopupMenu{{first}}, 40, 60, [&](int command) { reports.push_back(command); });
   ASSERT_NE(services->popupMenu(window), nullptr);
   services->destroyWindow(window);
-  Display* other = input.display();
-  EXPECT_EQ(XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
-                         None, CurrentTime),
-            GrabSuccess);
-  XUngrabPointer(other, CurrentTime);
-  XSync(other, False);
+  EXPECT_TRUE(input.pointerFree());
+  EXPECT_TRUE(input.keyboardFree());
   loop.runFor(50);
   EXPECT_TRUE(reports.empty());
   EXPECT_EQ(loop.eventHandlerCount(), 0u);

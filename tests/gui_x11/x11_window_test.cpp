@@ -29,17 +29,12 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 constexpr int kWait = 5000;
 
-/// How many pixels of the window differ from the test picture painted off screen.
+/// How many pixels of the window differ from the test picture painted off screen at the
+/// window's size (all of them when the window could not be read).
 int pixelsDifferingFromPicture(const WindowPixels& shown, Argb background) {
-  CairoCanvas expected(shown.width, shown.height);
-  paintTestPicture(expected, shown.width, shown.height, background);
-  int differing = 0;
-  for (int y = 0; y < shown.height; ++y) {
-    for (int x = 0; x < shown.width; ++x) {
-      if ((expected.pixel(x, y) & 0xFFFFFFu) != shown.at(x, y)) ++differing;
-    }
-  }
-  return differing;
+  CairoCanvas expected(kWidth, kHeight);
+  paintTestPicture(expected, kWidth, kHeight, background);
+  return pixelsDiffering(shown, expected);
 }
 
 class X11WindowTest : public ::testing::Test {
@@ -244,18 +239,11 @@ TEST_F(X11WindowTest, TheGrabKeepsThePointerOutsideTheWindowUntilReleased) {
   EXPECT_EQ(events.of(EventKind::up).back(), (WindowEvent{EventKind::up, 40, 350}));
 
   // Nobody else gets the pointer while the window holds it, everybody after.
-  Display* other = input.display();
-  EXPECT_EQ(XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
-                         None, CurrentTime),
-            AlreadyGrabbed);
+  EXPECT_FALSE(input.pointerFree());
   window->ungrabPointer();
   EXPECT_FALSE(window->holdsPointer());
   XSync(window->display(), False);  // the server has the release before the other request
-  EXPECT_EQ(XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
-                         None, CurrentTime),
-            GrabSuccess);
-  XUngrabPointer(other, CurrentTime);
-  XSync(other, False);
+  EXPECT_TRUE(input.pointerFree());
   loop.runFor(30);
   EXPECT_FALSE(events.has(EventKind::captureChanged)) << "giving the pointer back is no loss of it";
 }
@@ -281,12 +269,7 @@ TEST_F(X11WindowTest, ClosingWhileHoldingThePointerGivesItBack) {
   ASSERT_TRUE(window->grabPointer());
   window.reset();
   input.release();
-  Display* other = input.display();
-  EXPECT_EQ(XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
-                         None, CurrentTime),
-            GrabSuccess);
-  XUngrabPointer(other, CurrentTime);
-  XSync(other, False);
+  EXPECT_TRUE(input.pointerFree());
 }
 
 TEST_F(X11WindowTest, TimersTickInTheRunLoopUntilStopped) {

@@ -45,6 +45,23 @@ void XTestInput::keyDown(const char* keysym) { key(keysym, true); }
 
 void XTestInput::keyUp(const char* keysym) { key(keysym, false); }
 
+bool XTestInput::pointerFree() {
+  const bool free = XGrabPointer(display_, DefaultRootWindow(display_), False, ButtonPressMask, GrabModeAsync,
+                                 GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+  XUngrabPointer(display_, CurrentTime);
+  XSync(display_, False);
+  return free;
+}
+
+bool XTestInput::keyboardFree() {
+  const bool free =
+      XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+      GrabSuccess;
+  XUngrabKeyboard(display_, CurrentTime);
+  XSync(display_, False);
+  return free;
+}
+
 void XTestInput::key(const char* keysym, bool down) {
   const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym));
   if (code == 0) return;

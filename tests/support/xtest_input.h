@@ -29,6 +29,11 @@ class XTestInput {
   void keyDown(const char* keysym);
   void keyUp(const char* keysym);
 
+  /// Whether this client could take the pointer, or the keyboard, now: no other client holds
+  /// it. It is given back at once.
+  bool pointerFree();
+  bool keyboardFree();
+
  private:
   void key(const char* keysym, bool down);
 
