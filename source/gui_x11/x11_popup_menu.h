@@ -32,7 +32,7 @@ class X11PopupMenu {
   /// or the pointer held by another client.
   static std::unique_ptr<X11PopupMenu> open(X11Window& owner, const PopupMenu& menu, int screenX, int screenY,
                                             double scale, Done done);
-  /// Closes without reporting.
+  /// Closes without reporting. A menu goes before its owner window.
   ~X11PopupMenu();
   X11PopupMenu(const X11PopupMenu&) = delete;
   X11PopupMenu& operator=(const X11PopupMenu&) = delete;
