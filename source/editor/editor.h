@@ -97,7 +97,8 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   /// The choice menu of the Selector in `row`; a choice becomes one edit.
   void openSelectorMenu(int row);
 
-  // Preset actions (preset_actions.cpp). Menus, dialogs and warnings are owned by the window.
+  // Preset actions (preset_actions.cpp). Menus, dialogs and warnings are owned by the window;
+  // what follows a menu or a dialog happens when it reports, which may be after the call.
 
   /// The preset menu: factory and user presets with the current one checked, and the file actions.
   void showPresetMenu();
@@ -162,8 +163,16 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   void applyEditSteps(std::uint32_t id, double value);
   /// Ends a drag in progress and releases the mouse capture it took.
   void endDrag();
-  /// Shows a popup menu at a client point, ending a drag first; the chosen command or 0.
-  int showMenu(const PopupMenu& menu, ClientPoint at);
+  /// Shows a popup menu at a client point, ending a drag first; `chosen` gets the chosen
+  /// command or 0.
+  void showMenu(const PopupMenu& menu, ClientPoint at, std::function<void(int command)> chosen);
+  /// What the editor does when a menu or a dialog shown for window `shownFor` reports: `then`,
+  /// unless that window has gone since. A report that comes later from the window system's
+  /// loop (`fromLoop`), not from inside the request, is handled as a press is: a drag begun
+  /// meanwhile ends first, and the hover follows the pointer afterwards.
+  void takeReport(NativeWindow shownFor, bool fromLoop, const std::function<void()>& then);
+  /// What the save (true) or load dialog reported.
+  void takeDialogResult(bool forSaving, const FileDialogResult& result);
   /// Measures the drag from here on from `value` at the pointer's last position, so that a
   /// change of the factor or a wheel step is not undone by the next move.
   void restartDragFrom(double value);

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "editor/editor_controller.h"
@@ -77,8 +79,9 @@ void Editor::openSelectorMenu(int row) {
   const PopupMenu menu = selectorMenu(id, controller_->getParamNormalized(id));
   // The menu hangs from the box's bottom-left corner.
   const ClientPoint at = scaledClientPoint(spec.x, static_cast<double>(spec.y) + spec.h, contentScale_);
-  const int command = showMenu(menu, at);
-  if (const std::optional<double> value = selectorChoice(id, command)) setParameterFromEditor(id, *value);
+  showMenu(menu, at, [this, id](int command) {
+    if (const std::optional<double> value = selectorChoice(id, command)) setParameterFromEditor(id, *value);
+  });
 }
 
 void Editor::applyEditSteps(std::uint32_t id, double value) {
@@ -92,10 +95,25 @@ void Editor::endDrag() {
   if (finishDrag()) services_.releaseMouse();
 }
 
-int Editor::showMenu(const PopupMenu& menu, ClientPoint at) {
-  // The menu's own loop takes the mouse; a drag would never hear its release.
+void Editor::showMenu(const PopupMenu& menu, ClientPoint at, std::function<void(int command)> chosen) {
+  // The menu takes the mouse; a drag would never hear its release.
   endDrag();
-  return services_.showPopupMenu(window_, menu, at.x, at.y);
+  // Set once the request has returned: a report after that comes from the window system's loop.
+  const auto returned = std::make_shared<bool>(false);
+  services_.showPopupMenu(window_, menu, at.x, at.y,
+                          [this, shownFor = window_, returned, chosen = std::move(chosen)](int command) {
+                            takeReport(shownFor, *returned, [&] { chosen(command); });
+                          });
+  *returned = true;
+}
+
+void Editor::takeReport(NativeWindow shownFor, bool fromLoop, const std::function<void()>& then) {
+  guarded([&] {
+    if (window_ != shownFor) return;
+    if (fromLoop) endDrag();
+    then();
+    if (fromLoop) hoverAtPointer();
+  });
 }
 
 void Editor::restartDragFrom(double value) {

@@ -7,10 +7,16 @@
 //
 // Every call takes the window it concerns, so one implementation serves any number of editors.
 // Texts are UTF-8; an implementation converts them at the window-system boundary.
+//
+// Menus and file dialogs report how they ended through a function: a window system whose
+// menus and dialogs are modal (Win32) calls it before the request returns; one that must not
+// stop the host's loop (X11) calls it later, from that loop. Either way it is called once, and
+// never once the window it was shown for has been destroyed.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,7 +83,9 @@ struct FileDialogRequest {
   std::uint32_t flags = 0;            // the OFN_ flags
 };
 
-enum class FileDialogOutcome { chosen, cancelled, failed };
+/// How a file dialog ended: a file chosen, cancelled by the user, failed to open, or not
+/// available at all (no dialog program installed, on X11).
+enum class FileDialogOutcome { chosen, cancelled, failed, unavailable };
 
 struct FileDialogResult {
   FileDialogOutcome outcome = FileDialogOutcome::cancelled;
@@ -118,11 +126,13 @@ class WindowServices : public MessageBoxes {
   /// Where the pointer is now, in the window's client pixels; none when that cannot be told.
   virtual std::optional<Point> pointerPosition(NativeWindow window) = 0;
 
-  /// Shows the menu modally with its top-left corner at a client point of the window; the chosen
-  /// command, or 0 when the menu was dismissed.
-  virtual int showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) = 0;
-  /// A modal open or save dialog owned by the window.
-  virtual FileDialogResult showFileDialog(NativeWindow window, const FileDialogRequest& request) = 0;
+  /// Shows the menu with its top-left corner at a client point of the window; `done` gets the
+  /// chosen command, or 0 when the menu was dismissed or could not open.
+  virtual void showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY,
+                             std::function<void(int command)> done) = 0;
+  /// An open or save dialog owned by the window; `done` gets how it ended.
+  virtual void showFileDialog(NativeWindow window, const FileDialogRequest& request,
+                              std::function<void(const FileDialogResult& result)> done) = 0;
   /// Opens the folder in the system's file manager; false when that could not be started.
   virtual bool openFolder(NativeWindow window, const std::filesystem::path& folder) = 0;
   // Warning boxes: MessageBoxes::showWarning (owner, caption, message).

@@ -16,8 +16,8 @@ constexpr std::uint64_t kExitPollMs = 100;
 
 std::unique_ptr<FileDialogRun> FileDialogRun::start(Steinberg::Linux::IRunLoop& loop, const FileDialogRequest& request,
                                                     unsigned long attachTo, const char* const* environment,
-                                                    Done done, FileDialogReport& failure) {
-  failure = FileDialogReport{FileDialogResult{FileDialogOutcome::failed, {}}, false};
+                                                    Done done, FileDialogResult& failure) {
+  failure = FileDialogResult{FileDialogOutcome::failed, {}};
   const std::string_view path = environmentValue(environment, "PATH");
   for (const DialogProgram program : dialogProgramOrder(environmentValue(environment, "XDG_CURRENT_DESKTOP"))) {
     const std::filesystem::path file = findProgram(programName(program), path);
@@ -32,7 +32,7 @@ std::unique_ptr<FileDialogRun> FileDialogRun::start(Steinberg::Linux::IRunLoop& 
     if (!run->outputHandler_->registered() || !run->exitTimer_->registered()) return nullptr;
     return run;
   }
-  failure.noDialogProgram = true;
+  failure.outcome = FileDialogOutcome::unavailable;
   return nullptr;
 }
 
@@ -63,10 +63,10 @@ void FileDialogRun::checkEnded() {
     outputHandler_.reset();
   }
   exitTimer_.reset();
-  const FileDialogReport report{dialogResult(*exit, output_), false};
+  const FileDialogResult result = dialogResult(*exit, output_);
   const Done done = std::move(done_);
   done_ = nullptr;
-  if (done) done(report);
+  if (done) done(result);
 }
 
 }  // namespace riser

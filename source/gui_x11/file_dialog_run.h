@@ -18,25 +18,18 @@ class ChildProcess;
 class RunLoopFd;
 class RunLoopTimer;
 
-/// How a file dialog ended. When no dialog program is installed, the result is failed and
-/// `noDialogProgram` says so, so that the user can be told what to install.
-struct FileDialogReport {
-  FileDialogResult result;
-  bool noDialogProgram = false;
-};
-
 class FileDialogRun {
  public:
-  using Done = std::function<void(const FileDialogReport& report)>;
+  using Done = std::function<void(const FileDialogResult& result)>;
 
   /// Starts the dialog for `request`, transient for the X window `attachTo` (0 for none), in
   /// `environment` (the process's, as NAME=value strings ending in a null): the programs are
   /// looked up on its PATH, and the program gets it cleaned. On success `done` is called once,
-  /// later, from the run loop; otherwise the run is null and `failure` tells why (`done` is
-  /// never called).
+  /// later, from the run loop; otherwise the run is null and `failure` tells why: unavailable
+  /// when no dialog program is installed, failed when it did not start (`done` is never called).
   static std::unique_ptr<FileDialogRun> start(Steinberg::Linux::IRunLoop& loop, const FileDialogRequest& request,
                                               unsigned long attachTo, const char* const* environment, Done done,
-                                              FileDialogReport& failure);
+                                              FileDialogResult& failure);
   /// Ends a program still open, without a report.
   ~FileDialogRun();
   FileDialogRun(const FileDialogRun&) = delete;

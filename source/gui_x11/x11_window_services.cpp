@@ -128,24 +128,15 @@ void X11WindowServices::showPopupMenu(NativeWindow window, const PopupMenu& menu
   if (entry->menu == nullptr && done) done(0);
 }
 
-int X11WindowServices::showPopupMenu(NativeWindow /*window*/, const PopupMenu& /*menu*/, int /*clientX*/,
-                                     int /*clientY*/) {
-  return 0;
-}
-
-FileDialogResult X11WindowServices::showFileDialog(NativeWindow /*window*/, const FileDialogRequest& /*request*/) {
-  return FileDialogResult{FileDialogOutcome::failed, {}};
-}
-
 void X11WindowServices::showFileDialog(NativeWindow window, const FileDialogRequest& request,
-                                       std::function<void(const FileDialogReport& report)> done) {
+                                       std::function<void(const FileDialogResult& result)> done) {
   Entry* entry = find(window);
   if (entry == nullptr) {
-    if (done) done(FileDialogReport{FileDialogResult{FileDialogOutcome::failed, {}}, false});
+    if (done) done(FileDialogResult{FileDialogOutcome::failed, {}});
     return;
   }
   entry->dialog.reset();
-  FileDialogReport failure;
+  FileDialogResult failure;
   entry->dialog = FileDialogRun::start(*loop_, request, entry->window->topLevelWindow(), environ, done, failure);
   if (entry->dialog == nullptr && done) done(failure);
 }

@@ -46,28 +46,23 @@ class X11WindowServices final : public WindowServices {
   bool isShiftDown() override;
   Point screenToClient(NativeWindow window, Point screen) override;
   std::optional<Point> pointerPosition(NativeWindow window) override;
-  // Modal menus and dialogs would stop the host's run loop until they close, so this back-end
-  // offers none: the modal forms show nothing and answer "dismissed" and "failed".
-  int showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) override;
-  FileDialogResult showFileDialog(NativeWindow window, const FileDialogRequest& request) override;
-  /// Starts xdg-open on the folder, detached; false when it is not installed or did not start.
-  bool openFolder(NativeWindow window, const std::filesystem::path& folder) override;
-  /// A line on standard error (the editor shows the message itself).
-  void showWarning(NativeWindow owner, const std::string& caption, const std::string& message) override;
-
   /// Shows the menu with its top-left corner at a client point of the window and reports the
   /// chosen command (0: dismissed) through `done`, later, from the host's run loop; at once,
   /// with 0, when the menu cannot open. A menu still open when its window closes, or when the
   /// window's next menu opens, closes without a report.
   void showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY,
-                     std::function<void(int command)> done);
-
+                     std::function<void(int command)> done) override;
   /// Shows the open or save dialog of the request, transient for the window's top-level
   /// window, and reports how it ended through `done`, later, from the host's run loop; at once
-  /// when no dialog program is installed or it did not start. A dialog still open when its
-  /// window closes, or when the window's next dialog opens, is ended without a report.
+  /// when no dialog program is installed (unavailable) or it did not start (failed). A dialog
+  /// still open when its window closes, or when the window's next dialog opens, is ended
+  /// without a report.
   void showFileDialog(NativeWindow window, const FileDialogRequest& request,
-                      std::function<void(const FileDialogReport& report)> done);
+                      std::function<void(const FileDialogResult& result)> done) override;
+  /// Starts xdg-open on the folder, detached; false when it is not installed or did not start.
+  bool openFolder(NativeWindow window, const std::filesystem::path& folder) override;
+  /// A line on standard error (the editor shows the message itself).
+  void showWarning(NativeWindow owner, const std::string& caption, const std::string& message) override;
 
   /// The X window behind a window of these services, its open menu and its running dialog;
   /// null for any other handle, and when none is open.

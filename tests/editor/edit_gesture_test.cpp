@@ -83,6 +83,35 @@ TEST_F(EditGestureTest, EveryInputSequenceKeepsTheGesturesPairedAndUnnested) {
   }
 }
 
+TEST_F(EditGestureTest, MenusThatReportLaterKeepTheGesturesPairedAndUnnested) {
+  // As on X11: the menus report from the window system's loop, after more input.
+  services.reportLater = true;
+  GesturePairing pairing;
+  int reportsDuringDrags = 0;
+  for (std::uint32_t seed = 1; seed <= kSequences / 3; ++seed) {
+    handler.clear();
+    pairing.reset();
+    services.shiftDown = false;
+    std::mt19937 answers(seed);
+    const std::vector<InputEvent> events = randomInput(seed, kEventsPerSequence, true);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      deliver(events[i], answers);
+      ASSERT_TRUE(pairing.check(handler.calls()))
+          << "seed " << seed << ", event " << i << " (" << inputName(events[i].kind) << ")";
+      if (services.menuOpen() && answers() % 3 == 0) {
+        if (editor->dragIndex() >= 0) ++reportsDuringDrags;
+        services.finishMenu();
+        ASSERT_TRUE(pairing.check(handler.calls())) << "seed " << seed << ", report after event " << i;
+      }
+    }
+    editor->removed();
+    ASSERT_TRUE(pairing.check(handler.calls())) << "seed " << seed << ", removal";
+    ASSERT_TRUE(pairing.open().empty()) << "seed " << seed << ": a gesture outlived the editor";
+    ASSERT_EQ(editor->attached(kParent, "HWND"), Steinberg::kResultOk);
+  }
+  EXPECT_GT(reportsDuringDrags, 50);
+}
+
 // The cases the random input found, written out.
 TEST_F(EditGestureTest, AWheelTurnOverTheDraggedKnobJoinsTheDragsGesture) {
   controller->setParamNormalized(kNoiseLevel, 0.5);

@@ -53,6 +53,9 @@ void FakeWindowServices::destroyWindow(NativeWindow window) {
   record(ServiceCallKind::destroyWindow, window);
   windows_.erase(window);
   timers_.erase(window);
+  // What hangs on the window goes with it, unreported.
+  if (openMenuWindow_ == window) openMenu_ = nullptr;
+  if (openDialogWindow_ == window) openDialog_ = nullptr;
 }
 
 void FakeWindowServices::setWindowSize(NativeWindow window, int width, int height) {
@@ -92,22 +95,61 @@ std::optional<Point> FakeWindowServices::pointerPosition(NativeWindow window) {
   return pointer;
 }
 
-int FakeWindowServices::showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) {
+void FakeWindowServices::showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY,
+                                       std::function<void(int command)> done) {
   record(ServiceCallKind::showPopupMenu, window, clientX, clientY);
   menus_.push_back(menu);
-  if (menuAnswers.empty()) return 0;
-  const int answer = menuAnswers.front();
-  menuAnswers.pop_front();
-  return answer;
+  int answer = 0;
+  if (!menuAnswers.empty()) {
+    answer = menuAnswers.front();
+    menuAnswers.pop_front();
+  }
+  std::function<void()> report = [done = std::move(done), answer] {
+    if (done) done(answer);
+  };
+  if (!reportLater) {
+    report();
+    return;
+  }
+  openMenu_ = std::move(report);
+  openMenuWindow_ = window;
 }
 
-FileDialogResult FakeWindowServices::showFileDialog(NativeWindow window, const FileDialogRequest& request) {
+void FakeWindowServices::showFileDialog(NativeWindow window, const FileDialogRequest& request,
+                                        std::function<void(const FileDialogResult& result)> done) {
   record(ServiceCallKind::showFileDialog, window, request.forSaving ? 1 : 0);
   dialogs_.push_back(request);
-  if (dialogAnswers.empty()) return FileDialogResult{FileDialogOutcome::cancelled, {}};
-  FileDialogResult answer = dialogAnswers.front();
-  dialogAnswers.pop_front();
-  return answer;
+  FileDialogResult answer{FileDialogOutcome::cancelled, {}};
+  if (!dialogAnswers.empty()) {
+    answer = dialogAnswers.front();
+    dialogAnswers.pop_front();
+  }
+  std::function<void()> report = [done = std::move(done), answer] {
+    if (done) done(answer);
+  };
+  if (!reportLater) {
+    report();
+    return;
+  }
+  openDialog_ = std::move(report);
+  openDialogWindow_ = window;
+}
+
+bool FakeWindowServices::finishMenu() {
+  if (!openMenu_) return false;
+  // Taken out first: the report may open the next menu.
+  const std::function<void()> report = std::move(openMenu_);
+  openMenu_ = nullptr;
+  report();
+  return true;
+}
+
+bool FakeWindowServices::finishDialog() {
+  if (!openDialog_) return false;
+  const std::function<void()> report = std::move(openDialog_);
+  openDialog_ = nullptr;
+  report();
+  return true;
 }
 
 bool FakeWindowServices::openFolder(NativeWindow window, const std::filesystem::path& folder) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -62,6 +63,11 @@ class FakeWindowServices final : public WindowServices {
   std::deque<int> menuAnswers;                 // one per showPopupMenu; 0 (dismissed) once used up
   std::deque<FileDialogResult> dialogAnswers;  // one per showFileDialog; cancelled once used up
   bool openFolderAnswer = true;
+  /// Menus and dialogs report before showPopupMenu and showFileDialog return, as modal ones
+  /// do; with this set they stay open until the test reports them, as on X11. The answer is
+  /// the script's when the menu or dialog opens; a new one, or its window's destruction, drops
+  /// the one still open without a report.
+  bool reportLater = false;
 
   // --- What happened ---
   const std::vector<ServiceCall>& calls() const { return calls_; }
@@ -75,6 +81,12 @@ class FakeWindowServices final : public WindowServices {
   WindowEvents* eventsOf(NativeWindow window) const;
   /// A timer tick for a window, as the window system delivers it while its timer runs.
   void tick(NativeWindow window);
+  /// Whether a menu, or a dialog, waits to report (reportLater).
+  bool menuOpen() const { return static_cast<bool>(openMenu_); }
+  bool dialogOpen() const { return static_cast<bool>(openDialog_); }
+  /// Reports the menu, or the dialog, that waits; false when none does.
+  bool finishMenu();
+  bool finishDialog();
 
   const char* platformType() const override { return platformTypeAnswer; }
   std::uintptr_t startGraphics() override;
@@ -91,8 +103,10 @@ class FakeWindowServices final : public WindowServices {
   bool isShiftDown() override;
   Point screenToClient(NativeWindow window, Point screen) override;
   std::optional<Point> pointerPosition(NativeWindow window) override;
-  int showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) override;
-  FileDialogResult showFileDialog(NativeWindow window, const FileDialogRequest& request) override;
+  void showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY,
+                     std::function<void(int command)> done) override;
+  void showFileDialog(NativeWindow window, const FileDialogRequest& request,
+                      std::function<void(const FileDialogResult& result)> done) override;
   bool openFolder(NativeWindow window, const std::filesystem::path& folder) override;
   void showWarning(NativeWindow owner, const std::string& caption, const std::string& message) override;
 
@@ -105,6 +119,11 @@ class FakeWindowServices final : public WindowServices {
   std::map<NativeWindow, WindowEvents*> windows_;
   std::map<NativeWindow, bool> timers_;
   std::uintptr_t nextWindow_ = 0x1000;
+  // The menu and the dialog that wait to report, with the window each belongs to.
+  std::function<void()> openMenu_;
+  NativeWindow openMenuWindow_ = nullptr;
+  std::function<void()> openDialog_;
+  NativeWindow openDialogWindow_ = nullptr;
 };
 
 }  // namespace riser::test

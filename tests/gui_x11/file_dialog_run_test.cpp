@@ -54,9 +54,9 @@ class FileDialogRunTest : public ::testing::Test {
   }
 
   void start(const FileDialogRequest& request = saveRequest(), const std::vector<std::string>& extra = {}) {
-    FileDialogReport failure;
+    FileDialogResult failure;
     run = FileDialogRun::start(loop, request, 4242, stubs.environment(extra),
-                               [&](const FileDialogReport& report) { reports.push_back(report); }, failure);
+                               [&](const FileDialogResult& result) { reports.push_back(result); }, failure);
     ASSERT_NE(run, nullptr) << "no run started";
   }
   bool reported() {
@@ -66,7 +66,7 @@ class FileDialogRunTest : public ::testing::Test {
   host::PollRunLoop loop;
   StubPrograms stubs;
   std::unique_ptr<FileDialogRun> run;
-  std::vector<FileDialogReport> reports;
+  std::vector<FileDialogResult> reports;
 };
 
 TEST_F(FileDialogRunTest, ReportsThePathTheProgramPrintsInPieces) {
@@ -74,9 +74,8 @@ TEST_F(FileDialogRunTest, ReportsThePathTheProgramPrintsInPieces) {
   start();
   ASSERT_TRUE(reported());
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].result.outcome, FileDialogOutcome::chosen);
-  EXPECT_EQ(reports[0].result.path, "/home/u/presets/Big Drop.ascpreset");
-  EXPECT_FALSE(reports[0].noDialogProgram);
+  EXPECT_EQ(reports[0].outcome, FileDialogOutcome::chosen);
+  EXPECT_EQ(reports[0].path, "/home/u/presets/Big Drop.ascpreset");
   EXPECT_EQ(lines(readText(stubs.file("args"))), dialogArguments(DialogProgram::zenity, saveRequest(), 4242));
   loop.runFor(150);
   EXPECT_EQ(reports.size(), 1u) << "one report only";
@@ -112,8 +111,8 @@ TEST_P(FileDialogEndings, BecomeTheirResult) {
   stubs.write("zenity", GetParam().body);
   start();
   ASSERT_TRUE(reported());
-  EXPECT_EQ(reports[0].result.outcome, GetParam().outcome);
-  EXPECT_TRUE(reports[0].result.path.empty());
+  EXPECT_EQ(reports[0].outcome, GetParam().outcome);
+  EXPECT_TRUE(reports[0].path.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +131,7 @@ TEST_F(FileDialogRunTest, KdialogServesWhenZenityIsMissingAndFirstOnKde) {
   start();
   EXPECT_EQ(run->program(), DialogProgram::kdialog);
   ASSERT_TRUE(reported());
-  EXPECT_EQ(reports[0].result.path, "/k/chosen.ascpreset");
+  EXPECT_EQ(reports[0].path, "/k/chosen.ascpreset");
   EXPECT_EQ(lines(readText(stubs.file("args"))), dialogArguments(DialogProgram::kdialog, saveRequest(), 4242));
 
   stubs.write("zenity", "exit 1");
@@ -147,13 +146,12 @@ TEST_F(FileDialogRunTest, KdialogServesWhenZenityIsMissingAndFirstOnKde) {
 }
 
 TEST_F(FileDialogRunTest, NoDialogProgramIsReportedAsSuch) {
-  FileDialogReport failure;
+  FileDialogResult failure;
   bool called = false;
   run = FileDialogRun::start(loop, saveRequest(), 0, stubs.environment(),
-                             [&](const FileDialogReport&) { called = true; }, failure);
+                             [&](const FileDialogResult&) { called = true; }, failure);
   EXPECT_EQ(run, nullptr);
-  EXPECT_TRUE(failure.noDialogProgram);
-  EXPECT_EQ(failure.result.outcome, FileDialogOutcome::failed);
+  EXPECT_EQ(failure.outcome, FileDialogOutcome::unavailable);
   EXPECT_FALSE(called);
   EXPECT_EQ(loop.eventHandlerCount(), 0u);
 }
@@ -178,10 +176,10 @@ TEST_F(FileDialogRunTest, TheRunLoopGoesOnWhileTheDialogIsOpenAndClosingEndsIt) 
 
 TEST_F(FileDialogRunTest, AReportThatEndsTheRunIsSafe) {
   stubs.write("zenity", "exit 1");
-  FileDialogReport failure;
+  FileDialogResult failure;
   run = FileDialogRun::start(loop, saveRequest(), 0, stubs.environment(),
-                             [&](const FileDialogReport& report) {
-                               reports.push_back(report);
+                             [&](const FileDialogResult& result) {
+                               reports.push_back(result);
                                run.reset();
                              },
                              failure);

@@ -160,12 +160,12 @@ TEST_F(X11WindowServicesTest, ADialogOpensAboveTheHostsWindowAndReports) {
   FileDialogRequest request;
   request.forSaving = true;
   request.title = "Save";
-  std::vector<FileDialogReport> reports;
-  services->showFileDialog(window, request, [&](const FileDialogReport& report) { reports.push_back(report); });
+  std::vector<FileDialogResult> reports;
+  services->showFileDialog(window, request, [&](const FileDialogResult& result) { reports.push_back(result); });
   ASSERT_NE(services->fileDialog(window), nullptr);
   ASSERT_TRUE(runUntil([&] { return !reports.empty(); }));
-  EXPECT_EQ(reports[0].result.outcome, FileDialogOutcome::chosen);
-  EXPECT_EQ(reports[0].result.path, "/chosen/preset.ascpreset");
+  EXPECT_EQ(reports[0].outcome, FileDialogOutcome::chosen);
+  EXPECT_EQ(reports[0].path, "/chosen/preset.ascpreset");
   // Transient for the host's top-level window, not for the editor's child window.
   const std::string args = readText(stubs.file("args"));
   EXPECT_NE(args.find("--attach=" + std::to_string(parent.id()) + "\n"), std::string::npos) << args;
@@ -174,8 +174,8 @@ TEST_F(X11WindowServicesTest, ADialogOpensAboveTheHostsWindowAndReports) {
 TEST_F(X11WindowServicesTest, ClosingTheWindowEndsItsDialogWithoutAReport) {
   StubPath stubs;
   stubs.write("zenity", "exec /bin/sleep 60");
-  std::vector<FileDialogReport> reports;
-  services->showFileDialog(window, FileDialogRequest{}, [&](const FileDialogReport& report) { reports.push_back(report); });
+  std::vector<FileDialogResult> reports;
+  services->showFileDialog(window, FileDialogRequest{}, [&](const FileDialogResult& result) { reports.push_back(result); });
   ASSERT_NE(services->fileDialog(window), nullptr);
   const int pid = services->fileDialog(window)->pid();
   ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(stubs.file("args")); }));
@@ -189,11 +189,10 @@ TEST_F(X11WindowServicesTest, ClosingTheWindowEndsItsDialogWithoutAReport) {
 
 TEST_F(X11WindowServicesTest, WithoutADialogProgramTheReportSaysSoAtOnce) {
   StubPath stubs;  // an empty PATH folder
-  std::vector<FileDialogReport> reports;
-  services->showFileDialog(window, FileDialogRequest{}, [&](const FileDialogReport& report) { reports.push_back(report); });
+  std::vector<FileDialogResult> reports;
+  services->showFileDialog(window, FileDialogRequest{}, [&](const FileDialogResult& result) { reports.push_back(result); });
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_TRUE(reports[0].noDialogProgram);
-  EXPECT_EQ(reports[0].result.outcome, FileDialogOutcome::failed);
+  EXPECT_EQ(reports[0].outcome, FileDialogOutcome::unavailable);
   EXPECT_FALSE(services->openFolder(window, "/tmp")) << "no xdg-open either";
 }
 
