@@ -25,7 +25,11 @@ constexpr const char* kDialogFailedMessage = "The file dialog could not be opene
 constexpr const char* kNoDialogProgramMessage =
     "No file dialog program was found. Install the package zenity or kdialog.";
 constexpr const char* kWrongExtensionMessage = "Please use the ." ASCENTRA_PRESET_EXTENSION " file extension.";
+#ifdef _WIN32
 constexpr const char* kFolderNotOpenedMessage = "Cannot open the preset folder in Explorer.";
+#else
+constexpr const char* kFolderNotOpenedMessage = "Cannot open the preset folder in the file manager.";
+#endif
 
 }  // namespace
 

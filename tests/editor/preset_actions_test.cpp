@@ -568,6 +568,13 @@ TEST_F(PresetActionsTest, APresetTheControllerRefusesKeepsTheSound) {
   EXPECT_EQ(current(), "");
 }
 
+// Explorer is the file manager on Windows only.
+#ifdef _WIN32
+constexpr const char* kFolderNotOpenedMessage = "Cannot open the preset folder in Explorer.";
+#else
+constexpr const char* kFolderNotOpenedMessage = "Cannot open the preset folder in the file manager.";
+#endif
+
 TEST_F(PresetActionsTest, TheFolderButtonAndMenuEntryOpenTheUserFolder) {
   click(kFolderX, kButtonY);
   EXPECT_EQ(services.calls(), (std::vector<ServiceCall>{{ServiceCallKind::openFolder, window, 1, 0, utf8(userFolder())},
@@ -577,8 +584,7 @@ TEST_F(PresetActionsTest, TheFolderButtonAndMenuEntryOpenTheUserFolder) {
   services.openFolderAnswer = false;
   click(kFolderX, kButtonY);
   openPresetMenu(3);
-  EXPECT_EQ(warnings(), (std::vector<std::string>{"Cannot open the preset folder in Explorer.",
-                                                  "Cannot open the preset folder in Explorer."}));
+  EXPECT_EQ(warnings(), (std::vector<std::string>{kFolderNotOpenedMessage, kFolderNotOpenedMessage}));
   EXPECT_TRUE(handler.calls().empty());
 }
 
