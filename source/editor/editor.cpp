@@ -105,6 +105,7 @@ tresult PLUGIN_API Editor::setContentScaleFactor(ScaleFactor factor) {
 
 void Editor::onPaint(Canvas& canvas, int width, int height) {
   paintEditor(canvas, paintState(), *controller_, width, height);
+  if (!messages_.empty()) drawMessagePanel(canvas, palette_, messages_.front());
 }
 
 void Editor::onTimer() { refreshFromController(); }
@@ -164,6 +165,9 @@ void Editor::closeWindow() {
   services_.stopTimer(window_, kEditorTimerId);
   services_.destroyWindow(window_);
   window_ = nullptr;
+  // Warnings go with their window, as message boxes go with their owner.
+  messages_.clear();
+  pressClosedMessage_ = false;
 }
 
 }  // namespace riser

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "editor/editor_controller.h"
 #include "editor/editor_layout.h"
 #include "editor/hit_test.h"
+#include "editor/message_panel.h"
 #include "editor/paint_editor.h"
 #include "editor/palette.h"
 #include "editor/window_services.h"
@@ -89,6 +91,9 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   void onCaptureChanged() override;
   /// Clears the hover state.
   void onMouseLeave() override;
+  /// Shows the warning in a panel over the editor, after those already shown are closed. While
+  /// a panel is shown only its OK button acts; a knob drag ends when it opens.
+  void onWarning(const std::string& caption, const std::string& message) override;
 
   /// The row of `controls` shown on the current page under a design point, or -1.
   int hitTestControl(double x, double y) const;
@@ -133,6 +138,8 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   int hoveredButton() const { return hoveredButton_; }
   double dragStartValue() const { return dragStartValue_; }
   const std::string& presetText() const { return presetText_; }
+  /// The warning shown over the editor, or null.
+  const EditorMessage* shownMessage() const { return messages_.empty() ? nullptr : &messages_.front(); }
   const EditorPalette& palette() const { return palette_; }
 
   // clang-format off
@@ -151,6 +158,8 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   void closeWindow();
 
   void pressAt(int x, int y);
+  /// A press while a warning is shown: on the OK button it closes the warning.
+  void pressOnMessage(int x, int y);
   void moveTo(int x, int y);
   /// The hover of the control and preset button under a client point.
   void hoverAt(int x, int y);
@@ -204,6 +213,11 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   std::int32_t dragLastY_ = 0;
   bool dragFine_ = false;
   std::string presetText_;
+  // The warnings shown in the editor, the one on top first; and whether the last press closed
+  // one, so that the second press of a double click there is a press of its own, as it is after
+  // a message box.
+  std::deque<EditorMessage> messages_;
+  bool pressClosedMessage_ = false;
   const EditorPalette palette_ = kEditorPalette;
 };
 

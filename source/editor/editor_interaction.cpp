@@ -55,6 +55,17 @@ void Editor::onCaptureChanged() {
   guarded([&] { finishDrag(); });
 }
 
+void Editor::onWarning(const std::string& caption, const std::string& message) {
+  guarded([&] {
+    // The panel takes the mouse, as a message box does.
+    endDrag();
+    messages_.push_back(EditorMessage{caption, message});
+    hoverIndex_ = -1;
+    hoveredButton_ = 0;
+    invalidate();
+  });
+}
+
 void Editor::onMouseLeave() {
   guarded([&] {
     if (dragIndex_ >= 0) return;
@@ -132,6 +143,11 @@ void Editor::pressAt(int clientX, int clientY) {
   // A press while a drag is held (its release went elsewhere) ends the drag before it starts
   // anything: a menu, a preset load or another drag would otherwise edit inside its gesture.
   endDrag();
+  pressClosedMessage_ = false;
+  if (!messages_.empty()) {
+    pressOnMessage(clientX, clientY);
+    return;
+  }
   const double x = clientX / contentScale_;
   const double y = clientY / contentScale_;
   const PressRegion region = fixedRegionAt(x, y);
@@ -177,6 +193,14 @@ void Editor::pressAt(int clientX, int clientY) {
   hoverAtPointer();
 }
 
+void Editor::pressOnMessage(int clientX, int clientY) {
+  if (!isOnMessageOkButton(clientX / contentScale_, clientY / contentScale_)) return;
+  messages_.pop_front();
+  pressClosedMessage_ = true;
+  invalidate();
+  if (messages_.empty()) hoverAt(clientX, clientY);
+}
+
 void Editor::hoverAt(int clientX, int clientY) {
   const double x = clientX / contentScale_;
   const double y = clientY / contentScale_;
@@ -192,7 +216,7 @@ void Editor::hoverAt(int clientX, int clientY) {
 }
 
 void Editor::hoverAtPointer() {
-  if (window_ == nullptr || dragIndex_ >= 0) return;
+  if (window_ == nullptr || dragIndex_ >= 0 || !messages_.empty()) return;
   const std::optional<Point> pointer = services_.pointerPosition(window_);
   if (!pointer) return;
   const bool inside =
@@ -207,6 +231,7 @@ void Editor::hoverAtPointer() {
 }
 
 void Editor::moveTo(int clientX, int clientY) {
+  if (!messages_.empty()) return;
   if (dragIndex_ >= 0) {
     const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(dragIndex_)].paramId);
     const bool fine = services_.isShiftDown();
@@ -226,7 +251,7 @@ void Editor::moveTo(int clientX, int clientY) {
 void Editor::resetAt(int clientX, int clientY) {
   const double x = clientX / contentScale_;
   const double y = clientY / contentScale_;
-  if (doubleClickPressesAgain(fixedRegionAt(x, y).target)) {
+  if (!messages_.empty() || pressClosedMessage_ || doubleClickPressesAgain(fixedRegionAt(x, y).target)) {
     pressAt(clientX, clientY);
     return;
   }
@@ -239,6 +264,7 @@ void Editor::resetAt(int clientX, int clientY) {
 }
 
 void Editor::wheelAt(int screenX, int screenY, int delta, bool shiftFlag) {
+  if (!messages_.empty()) return;
   const Point client =
       services_.screenToClient(window_, Point{static_cast<float>(screenX), static_cast<float>(screenY)});
   const int row = hitTestControl(client.x / contentScale_, client.y / contentScale_);

@@ -50,6 +50,10 @@ class WindowEvents {
   virtual void onCaptureChanged() {}
   /// The pointer left the window after trackMouseLeave asked to hear of it.
   virtual void onMouseLeave() {}
+
+  /// A warning owned by the window, from a window system without message boxes of its own
+  /// (X11): the receiver shows it in the window until the user closes it.
+  virtual void onWarning(const std::string& /*caption*/, const std::string& /*message*/) {}
 };
 
 /// One entry of a popup menu.

@@ -44,6 +44,8 @@ class X11Window {
   X11Window& operator=(const X11Window&) = delete;
 
   Display* display() const { return display_; }
+  /// The receiver the window delivers to.
+  WindowEvents& events() const { return events_; }
   unsigned long window() const { return window_; }
   unsigned long root() const { return root_; }
   /// The screen the window is on; its windows have that screen's default visual and colormap.

@@ -148,6 +148,7 @@ bool X11WindowServices::openFolder(NativeWindow /*window*/, const std::filesyste
 
 void X11WindowServices::showWarning(NativeWindow owner, const std::string& caption, const std::string& message) {
   systemMessageBoxes().showWarning(owner, caption, message);
+  if (X11Window* x11 = x11Window(owner)) x11->events().onWarning(caption, message);
 }
 
 }  // namespace riser

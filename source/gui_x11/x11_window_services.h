@@ -61,7 +61,9 @@ class X11WindowServices final : public WindowServices {
                       std::function<void(const FileDialogResult& result)> done) override;
   /// Starts xdg-open on the folder, detached; false when it is not installed or did not start.
   bool openFolder(NativeWindow window, const std::filesystem::path& folder) override;
-  /// A line on standard error (the editor shows the message itself).
+  /// X11 has no message boxes: a warning owned by a window of these services goes to the
+  /// window's receiver (WindowEvents::onWarning), which shows it; every warning also goes to
+  /// standard error, for the host's log.
   void showWarning(NativeWindow owner, const std::string& caption, const std::string& message) override;
 
   /// The X window behind a window of these services, its open menu and its running dialog;

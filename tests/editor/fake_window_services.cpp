@@ -160,6 +160,8 @@ bool FakeWindowServices::openFolder(NativeWindow window, const std::filesystem::
 
 void FakeWindowServices::showWarning(NativeWindow owner, const std::string& caption, const std::string& message) {
   record(ServiceCallKind::showWarning, owner, 0, 0, caption + "|" + message);
+  WindowEvents* events = eventsOf(owner);
+  if (warningsToWindows && events != nullptr) events->onWarning(caption, message);
 }
 
 }  // namespace riser::test

@@ -68,6 +68,8 @@ class FakeWindowServices final : public WindowServices {
   /// the script's when the menu or dialog opens; a new one, or its window's destruction, drops
   /// the one still open without a report.
   bool reportLater = false;
+  /// A warning owned by a window also goes to the window's receiver, as on X11.
+  bool warningsToWindows = false;
 
   // --- What happened ---
   const std::vector<ServiceCall>& calls() const { return calls_; }

@@ -4,6 +4,7 @@
 // the tests paint.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "editor/window_services.h"
@@ -60,6 +61,11 @@ class RecordingEvents final : public WindowEvents {
   }
   void onCaptureChanged() override { record({EventKind::captureChanged}); }
   void onMouseLeave() override { record({EventKind::leave}); }
+  /// Warnings as "caption|message".
+  std::vector<std::string> warnings;
+  void onWarning(const std::string& caption, const std::string& message) override {
+    warnings.push_back(caption + "|" + message);
+  }
 
   /// The recorded input of one kind.
   std::vector<WindowEvent> of(EventKind kind) const;

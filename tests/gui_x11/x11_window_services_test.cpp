@@ -196,6 +196,15 @@ TEST_F(X11WindowServicesTest, WithoutADialogProgramTheReportSaysSoAtOnce) {
   EXPECT_FALSE(services->openFolder(window, "/tmp")) << "no xdg-open either";
 }
 
+TEST_F(X11WindowServicesTest, AWarningGoesToItsWindowsReceiverAndEveryWarningToStandardError) {
+  testing::internal::CaptureStderr();
+  services->showWarning(window, "Caption", "Shown in the editor.");
+  services->showWarning(nullptr, "Caption", "Only logged.");
+  const std::string logged = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(events.warnings, std::vector<std::string>{"Caption|Shown in the editor."});
+  EXPECT_EQ(logged, "Caption: Shown in the editor.\nCaption: Only logged.\n");
+}
+
 TEST_F(X11WindowServicesTest, OpensAFolderWithXdgOpen) {
   StubPath stubs;
   stubs.write("xdg-open", "exit 0");
