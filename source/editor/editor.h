@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -41,13 +42,16 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
-  /// True only for the window system's own view type ("HWND" on Windows).
+  /// True only for the window system's own view type ("HWND" on Windows, "X11EmbedWindowID"
+  /// on Linux).
   Steinberg::tresult PLUGIN_API isPlatformTypeSupported(Steinberg::FIDString type) override;
-  /// Creates the child window in `parent` and starts the refresh timer. When a content scale
-  /// came before and the host's window still has the size it was told earlier, asks the host's
-  /// frame for the scaled size.
+  /// Creates the child window in `parent` and starts the refresh timer, on window services of
+  /// their own for the host's frame when the given ones make such (X11: on the frame's run
+  /// loop). When a content scale came before and the host's window still has the size it was
+  /// told earlier, asks the host's frame for the scaled size.
   Steinberg::tresult PLUGIN_API attached(void* parent, Steinberg::FIDString type) override;
-  /// Ends a knob drag, stops the timer and destroys the window.
+  /// Ends a knob drag, stops the timer and destroys the window, and with it what hangs on it:
+  /// its menus, dialogs and warnings, and the services made for the attach.
   Steinberg::tresult PLUGIN_API removed() override;
   /// Takes the host's new size and resizes the window to it.
   Steinberg::tresult PLUGIN_API onSize(Steinberg::ViewRect* newSize) override;
@@ -190,8 +194,26 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
 
   void savePresetAs(const std::filesystem::path& path);
 
+  /// The preset browser's warnings go through the window services of the moment.
+  class Warnings final : public MessageBoxes {
+   public:
+    explicit Warnings(Editor& editor) : editor_(editor) {}
+    void showWarning(NativeWindow owner, const std::string& caption, const std::string& message) override {
+      editor_.windowServices().showWarning(owner, caption, message);
+    }
+
+   private:
+    Editor& editor_;
+  };
+
+  /// The services of the window: those made for the host's frame at the attach, else those the
+  /// editor was given.
+  WindowServices& windowServices() { return attachedServices_ ? *attachedServices_ : services_; }
+
   WindowServices& services_;
+  std::unique_ptr<WindowServices> attachedServices_;
   EditorController* controller_;
+  Warnings warnings_{*this};
   PresetBrowser presets_;
   NativeWindow window_ = nullptr;
   std::uintptr_t graphicsToken_ = 0;

@@ -103,7 +103,7 @@ void Editor::applyEditSteps(std::uint32_t id, double value) {
 }
 
 void Editor::endDrag() {
-  if (finishDrag()) services_.releaseMouse();
+  if (finishDrag()) windowServices().releaseMouse();
 }
 
 void Editor::showMenu(const PopupMenu& menu, ClientPoint at, std::function<void(int command)> chosen) {
@@ -111,10 +111,10 @@ void Editor::showMenu(const PopupMenu& menu, ClientPoint at, std::function<void(
   endDrag();
   // Set once the request has returned: a report after that comes from the window system's loop.
   const auto returned = std::make_shared<bool>(false);
-  services_.showPopupMenu(window_, menu, at.x, at.y,
-                          [this, shownFor = window_, returned, chosen = std::move(chosen)](int command) {
-                            takeReport(shownFor, *returned, [&] { chosen(command); });
-                          });
+  windowServices().showPopupMenu(window_, menu, at.x, at.y,
+                                 [this, shownFor = window_, returned, chosen = std::move(chosen)](int command) {
+                                   takeReport(shownFor, *returned, [&] { chosen(command); });
+                                 });
   *returned = true;
 }
 
@@ -212,12 +212,12 @@ void Editor::hoverAt(int clientX, int clientY) {
     invalidate();
   }
   // Asked on every move: the window system forgets the request once the leave is reported.
-  if (window_ != nullptr) services_.trackMouseLeave(window_);
+  if (window_ != nullptr) windowServices().trackMouseLeave(window_);
 }
 
 void Editor::hoverAtPointer() {
   if (window_ == nullptr || dragIndex_ >= 0 || !messages_.empty()) return;
-  const std::optional<Point> pointer = services_.pointerPosition(window_);
+  const std::optional<Point> pointer = windowServices().pointerPosition(window_);
   if (!pointer) return;
   const bool inside =
       pointer->x >= 0 && pointer->y >= 0 && pointer->x < rect.getWidth() && pointer->y < rect.getHeight();
@@ -234,7 +234,7 @@ void Editor::moveTo(int clientX, int clientY) {
   if (!messages_.empty()) return;
   if (dragIndex_ >= 0) {
     const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(dragIndex_)].paramId);
-    const bool fine = services_.isShiftDown();
+    const bool fine = windowServices().isShiftDown();
     if (fine != dragFine_) {
       // Only the travel from here on takes the new factor.
       const double reached = dragValue(dragStartValue_, dragStartY_, dragLastY_, dragFine_, contentScale_);
@@ -266,7 +266,7 @@ void Editor::resetAt(int clientX, int clientY) {
 void Editor::wheelAt(int screenX, int screenY, int delta, bool shiftFlag) {
   if (!messages_.empty()) return;
   const Point client =
-      services_.screenToClient(window_, Point{static_cast<float>(screenX), static_cast<float>(screenY)});
+      windowServices().screenToClient(window_, Point{static_cast<float>(screenX), static_cast<float>(screenY)});
   const int row = hitTestControl(client.x / contentScale_, client.y / contentScale_);
   if (row < 0) return;
   const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(row)].paramId);

@@ -83,10 +83,10 @@ void Editor::showPresetFileDialog(bool forSaving) {
 
   // Set once the request has returned: a report after that comes from the window system's loop.
   const auto returned = std::make_shared<bool>(false);
-  services_.showFileDialog(window_, presetFileDialogRequest(forSaving, folder, initialName),
-                           [this, forSaving, shownFor = window_, returned](const FileDialogResult& result) {
-                             takeReport(shownFor, *returned, [&] { takeDialogResult(forSaving, result); });
-                           });
+  windowServices().showFileDialog(window_, presetFileDialogRequest(forSaving, folder, initialName),
+                                  [this, forSaving, shownFor = window_, returned](const FileDialogResult& result) {
+                                    takeReport(shownFor, *returned, [&] { takeDialogResult(forSaving, result); });
+                                  });
   *returned = true;
 }
 
@@ -126,7 +126,7 @@ bool Editor::loadUserPresetFile(const std::filesystem::path& path) {
 void Editor::openUserPresetFolder() {
   std::filesystem::path folder;
   if (!presets_.locateFolder(window_, folder)) return;
-  if (!services_.openFolder(window_, folder)) showPresetWarning(kFolderNotOpenedMessage);
+  if (!windowServices().openFolder(window_, folder)) showPresetWarning(kFolderNotOpenedMessage);
 }
 
 }  // namespace riser

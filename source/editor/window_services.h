@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@
 #include "editor/canvas.h"
 #include "os/message_box.h"
 #include "os/native_window.h"
+
+namespace Steinberg {
+class IPlugFrame;
+}  // namespace Steinberg
 
 namespace riser {
 
@@ -98,9 +103,15 @@ struct FileDialogResult {
 
 class WindowServices : public MessageBoxes {
  public:
-  /// The platform view type whose parents this window system can hold ("HWND"), or null when
-  /// it can hold none.
+  /// The platform view type whose parents this window system can hold ("HWND",
+  /// "X11EmbedWindowID"), or null when it can hold none.
   virtual const char* platformType() const = 0;
+
+  /// Services of their own for an editor attached in the host whose frame is `frame` (null when
+  /// the host set none), which the editor uses until it is removed; null when these services
+  /// serve it themselves, as most window systems' do. The X11 services make a set on the
+  /// host's run loop, which only the frame hands out.
+  virtual std::unique_ptr<WindowServices> servicesForFrame(Steinberg::IPlugFrame* /*frame*/) { return nullptr; }
 
   /// Starts the drawing library for one editor; 0 when it did not start. Painting still
   /// works without it, it just draws nothing.

@@ -22,6 +22,13 @@ struct X11WindowServices::Entry {
 
 X11WindowServices::X11WindowServices(Steinberg::Linux::IRunLoop& loop) : loop_(&loop) {}
 
+std::unique_ptr<WindowServices> X11WindowServices::servicesForFrame(Steinberg::IPlugFrame* frame) {
+  if (frame == nullptr) return nullptr;
+  const Steinberg::FUnknownPtr<Steinberg::Linux::IRunLoop> loop(frame);
+  if (!loop) return nullptr;
+  return std::make_unique<X11WindowServices>(*loop);
+}
+
 X11WindowServices::~X11WindowServices() {
   while (!windows_.empty()) destroyWindow(windows_.back()->window.get());
 }
@@ -49,6 +56,7 @@ FileDialogRun* X11WindowServices::fileDialog(NativeWindow window) const {
 }
 
 NativeWindow X11WindowServices::createWindow(NativeWindow parent, int width, int height, WindowEvents& events) {
+  if (!loop_) return nullptr;
   const auto parentId = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parent));
   std::unique_ptr<X11Window> window = X11Window::create(*loop_, parentId, width, height, events);
   if (window == nullptr) return nullptr;
@@ -149,6 +157,11 @@ bool X11WindowServices::openFolder(NativeWindow /*window*/, const std::filesyste
 void X11WindowServices::showWarning(NativeWindow owner, const std::string& caption, const std::string& message) {
   systemMessageBoxes().showWarning(owner, caption, message);
   if (X11Window* x11 = x11Window(owner)) x11->events().onWarning(caption, message);
+}
+
+WindowServices& x11WindowServices() {
+  static X11WindowServices services;
+  return services;
 }
 
 }  // namespace riser

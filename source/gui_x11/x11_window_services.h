@@ -1,10 +1,14 @@
 #pragma once
 // The editor's window services on X11, for the editors of one host run loop: each window an
 // X11Window on a connection of its own, timers in the host's run loop, the pointer grab as the
-// mouse capture, popup menus of our own, file dialogs by a dialog program and folders opened
-// with xdg-open. A NativeWindow of these services is its X11Window; the parent handed to
-// createWindow is the host's X window id. Menus and dialogs hang on their window: closing it
-// closes them.
+// mouse capture, popup menus of our own, file dialogs by a dialog program, folders opened with
+// xdg-open and warnings handed to the window. A NativeWindow of these services is its
+// X11Window; the parent handed to createWindow is the host's X window id. Menus and dialogs
+// hang on their window: closing it closes them.
+//
+// The run loop is the host's, from the frame it gives a view before attaching it. The module's
+// controllers get the services without one (x11WindowServices), which answer the platform type
+// and make a set on the frame's run loop for each editor that attaches (servicesForFrame).
 
 #include <functional>
 #include <memory>
@@ -22,6 +26,8 @@ class X11Window;
 
 class X11WindowServices final : public WindowServices {
  public:
+  /// Without a run loop: no window can be made here, only services for a frame that has one.
+  X11WindowServices() = default;
   explicit X11WindowServices(Steinberg::Linux::IRunLoop& loop);
   /// Destroys the windows left open.
   ~X11WindowServices() override;
@@ -29,10 +35,14 @@ class X11WindowServices final : public WindowServices {
   X11WindowServices& operator=(const X11WindowServices&) = delete;
 
   const char* platformType() const override { return "X11EmbedWindowID"; }
+  /// Services on the run loop that the frame hands out (Steinberg::Linux::IRunLoop); none
+  /// without one, and then these make no window either.
+  std::unique_ptr<WindowServices> servicesForFrame(Steinberg::IPlugFrame* frame) override;
   /// Cairo needs no start; every editor gets the same token.
   std::uintptr_t startGraphics() override { return 1; }
   void shutdownGraphics(std::uintptr_t /*token*/) override {}
 
+  /// Null without a run loop.
   NativeWindow createWindow(NativeWindow parent, int width, int height, WindowEvents& events) override;
   void destroyWindow(NativeWindow window) override;
   void setWindowSize(NativeWindow window, int width, int height) override;
@@ -79,5 +89,9 @@ class X11WindowServices final : public WindowServices {
   Steinberg::IPtr<Steinberg::Linux::IRunLoop> loop_;
   std::vector<std::unique_ptr<Entry>> windows_;
 };
+
+/// The services the module's controllers are made with: no run loop of their own, so no window
+/// and no state; each attach gets a set of its own on the host's run loop.
+WindowServices& x11WindowServices();
 
 }  // namespace riser

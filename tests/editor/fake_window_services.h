@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -53,6 +54,13 @@ struct ServiceCall {
 
 class FakeWindowServices final : public WindowServices {
  public:
+  FakeWindowServices() = default;
+  ~FakeWindowServices() override {
+    if (onDestroyed) onDestroyed();
+  }
+  FakeWindowServices(const FakeWindowServices&) = delete;
+  FakeWindowServices& operator=(const FakeWindowServices&) = delete;
+
   // --- The script ---
   const char* platformTypeAnswer = "HWND";
   std::uintptr_t graphicsToken = 0x5EED;
@@ -70,6 +78,11 @@ class FakeWindowServices final : public WindowServices {
   bool reportLater = false;
   /// A warning owned by a window also goes to the window's receiver, as on X11.
   bool warningsToWindows = false;
+  /// What servicesForFrame answers (none: nothing, these serve every frame); it is asked with
+  /// the frame.
+  std::function<std::unique_ptr<WindowServices>(Steinberg::IPlugFrame* frame)> servicesForFrameAnswer;
+  /// Called when the services go.
+  std::function<void()> onDestroyed;
 
   // --- What happened ---
   const std::vector<ServiceCall>& calls() const { return calls_; }
@@ -91,6 +104,9 @@ class FakeWindowServices final : public WindowServices {
   bool finishDialog();
 
   const char* platformType() const override { return platformTypeAnswer; }
+  std::unique_ptr<WindowServices> servicesForFrame(Steinberg::IPlugFrame* frame) override {
+    return servicesForFrameAnswer ? servicesForFrameAnswer(frame) : nullptr;
+  }
   std::uintptr_t startGraphics() override;
   void shutdownGraphics(std::uintptr_t token) override;
   NativeWindow createWindow(NativeWindow parent, int width, int height, WindowEvents& events) override;

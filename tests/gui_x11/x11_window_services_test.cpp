@@ -16,6 +16,7 @@
 #include "gui_x11/file_dialog_run.h"
 #include "gui_x11/x11_popup_menu.h"
 #include "gui_x11/x11_window.h"
+#include "../editor/fake_plug_frame.h"
 #include "host/run_loop_linux.h"
 #include "support/x11_parent_window.h"
 #include "support/xtest_input.h"
@@ -212,6 +213,34 @@ TEST_F(X11WindowServicesTest, OpensAFolderWithXdgOpen) {
   ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(stubs.file("args")); }));
   for (int i = 0; i < 200 && readText(stubs.file("args")).empty(); ++i) loop.runFor(10);
   EXPECT_EQ(readText(stubs.file("args")), "/home/u/My presets\n");
+}
+
+TEST(X11ServicesOfTheModule, MakeWindowsOnlyOnTheRunLoopThatTheHostsFrameHandsOut) {
+  host::PollRunLoop loop;
+  X11ParentWindow parent{100, 80, 400, 300};
+  ASSERT_TRUE(parent.ok());
+  RecordingEvents events;
+  WindowServices& module = x11WindowServices();
+  EXPECT_STREQ(module.platformType(), "X11EmbedWindowID");
+  EXPECT_EQ(module.createWindow(parent.parentHandle(), 320, 200, events), nullptr) << "no run loop here";
+
+  FakePlugFrame withoutLoop;
+  EXPECT_EQ(module.servicesForFrame(nullptr), nullptr);
+  EXPECT_EQ(module.servicesForFrame(&withoutLoop), nullptr);
+
+  FakePlugFrame frame;
+  frame.runLoop = &loop;
+  std::unique_ptr<WindowServices> own = module.servicesForFrame(&frame);
+  ASSERT_NE(own, nullptr);
+  EXPECT_STREQ(own->platformType(), "X11EmbedWindowID");
+  const NativeWindow window = own->createWindow(parent.parentHandle(), 320, 200, events);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(loop.runUntil([&] { return events.paints > 0; }, kWait)) << "painted from the frame's run loop";
+  EXPECT_GT(loop.eventHandlerCount(), 0u);
+  own.reset();
+  EXPECT_EQ(loop.eventHandlerCount(), 0u);
+  EXPECT_EQ(loop.problems(), std::vector<std::string>{});
+  EXPECT_EQ(loop.refCount(), 1) << "no reference of the loop is kept";
 }
 
 }  // namespace
