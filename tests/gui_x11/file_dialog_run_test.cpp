@@ -18,7 +18,7 @@
 #include "gui_x11/child_process.h"
 #include "gui_x11/run_loop_registration.h"
 #include "host/run_loop_linux.h"
-#include "stub_programs.h"
+#include "support/stub_programs.h"
 
 namespace riser {
 namespace {

@@ -19,6 +19,7 @@
 #include "support/x11_parent_window.h"
 #include "support/x11_pixels.h"
 #include "support/xtest_input.h"
+#include "support/xvfb_server.h"
 #include "x11_test_support.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with GoogleTest's names.
@@ -100,7 +101,7 @@ class X11PopupMenuTest : public ::testing::Test {
     const MenuLayout layout = layoutOf(levelItems);
     CairoCanvas expected(layout.width, layout.height);
     paintMenu(expected, levelItems, layout, hovered, menuMetrics(1.0), kEditorPalette);
-    return pixelsDiffering(shown, expected);
+    return pixelsDiffering(shown, canvasPixels(expected));
   }
 
   host::PollRunLoop loop;
@@ -228,17 +229,16 @@ TEST_F(X11PopupMenuTest, ASubmenuOpensBesideItsRowOnHoverAndClosesWhenLeft) {
 }
 
 TEST_F(X11PopupMenuTest, StaysOnTheScreenAtItsEdges) {
-  // Xvfb's screen is 1280 by 800.
-  open(1275, 795);
+  open(kTestScreenWidth - 5, kTestScreenHeight - 5);
   const ScreenBox box = menu->boxes().front();
-  EXPECT_LE(box.x + box.w, 1280);
-  EXPECT_LE(box.y + box.h, 800);
-  EXPECT_EQ(box.y + box.h, 795) << "opened upwards from its anchor";
+  EXPECT_LE(box.x + box.w, kTestScreenWidth);
+  EXPECT_LE(box.y + box.h, kTestScreenHeight);
+  EXPECT_EQ(box.y + box.h, kTestScreenHeight - 5) << "opened upwards from its anchor";
   moveToRow(0, items.items, kMore);
   ASSERT_TRUE(runUntil([&] { return menu->windows().size() == 2; }));
   const ScreenBox sub = menu->boxes()[1];
   EXPECT_EQ(sub.x + sub.w, box.x) << "the submenu opens to the left";
-  EXPECT_LE(sub.y + sub.h, 800);
+  EXPECT_LE(sub.y + sub.h, kTestScreenHeight);
 }
 
 TEST_F(X11PopupMenuTest, DestroyedOpenItReportsNothingAndGivesTheInputBack) {

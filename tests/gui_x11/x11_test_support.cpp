@@ -1,44 +1,17 @@
 #include "x11_test_support.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
 #include "gui_cairo/canvas_cairo.h"
-#include "support/xvfb_server.h"
 
 namespace riser::test {
-namespace {
 
-class XvfbEnvironment final : public ::testing::Environment {
- public:
-  void SetUp() override {
-    server_ = std::make_unique<XvfbServer>();
-    ASSERT_TRUE(server_->running()) << server_->error();
-    server_->exportDisplay();
+WindowPixels canvasPixels(const CairoCanvas& canvas) {
+  WindowPixels pixels;
+  pixels.width = canvas.width();
+  pixels.height = canvas.height();
+  for (int y = 0; y < pixels.height; ++y) {
+    for (int x = 0; x < pixels.width; ++x) pixels.rgb.push_back(canvas.pixel(x, y) & 0xFFFFFFu);
   }
-  void TearDown() override { server_.reset(); }
-
- private:
-  std::unique_ptr<XvfbServer> server_;
-};
-
-// GoogleTest owns and deletes the environment.
-[[maybe_unused]] ::testing::Environment* const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
-
-}  // namespace
-
-int pixelsDiffering(const WindowPixels& shown, const CairoCanvas& expected) {
-  if (shown.width != expected.width() || shown.height != expected.height()) {
-    return expected.width() * expected.height();
-  }
-  int differing = 0;
-  for (int y = 0; y < shown.height; ++y) {
-    for (int x = 0; x < shown.width; ++x) {
-      if ((expected.pixel(x, y) & 0xFFFFFFu) != shown.at(x, y)) ++differing;
-    }
-  }
-  return differing;
+  return pixels;
 }
 
 void paintTestPicture(Canvas& canvas, int width, int height, Argb background) {

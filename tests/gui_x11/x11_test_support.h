@@ -1,7 +1,7 @@
 #pragma once
-// What the X11 back-end's tests share: one Xvfb per test program (DISPLAY set to it before the
-// first test), a WindowEvents receiver that records what a window delivers, and the picture
-// the tests paint.
+// What the X11 back-end's tests share: a WindowEvents receiver that records what a window
+// delivers, and the picture the tests paint. Each test program has an Xvfb of its own
+// (support/xvfb_environment.cpp).
 
 #include <functional>
 #include <string>
@@ -16,9 +16,8 @@ class CairoCanvas;
 
 namespace riser::test {
 
-/// How many pixels of a window differ from a picture of the same size drawn off screen (its
-/// colours without alpha); every pixel when the sizes differ.
-int pixelsDiffering(const WindowPixels& shown, const CairoCanvas& expected);
+/// A picture drawn off screen as a window shows it: its colours without alpha.
+WindowPixels canvasPixels(const CairoCanvas& canvas);
 
 enum class EventKind { move, down, up, doubleClick, wheel, captureChanged, leave };
 

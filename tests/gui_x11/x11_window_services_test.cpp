@@ -18,9 +18,9 @@
 #include "gui_x11/x11_window.h"
 #include "../editor/fake_plug_frame.h"
 #include "host/run_loop_linux.h"
+#include "support/stub_programs.h"
 #include "support/x11_parent_window.h"
 #include "support/xtest_input.h"
-#include "stub_programs.h"
 #include "x11_test_support.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with GoogleTest's names.
@@ -30,20 +30,6 @@ namespace riser::test {
 namespace {
 
 constexpr int kWait = 5000;
-
-/// Stub programs that this process finds on its PATH for as long as the object lives.
-class StubPath : public StubPrograms {
- public:
-  StubPath() {
-    const char* old = getenv("PATH");
-    old_ = old != nullptr ? old : "";
-    setenv("PATH", bin().c_str(), 1);
-  }
-  ~StubPath() { setenv("PATH", old_.c_str(), 1); }
-
- private:
-  std::string old_;
-};
 
 class X11WindowServicesTest : public ::testing::Test {
  protected:

@@ -34,7 +34,7 @@ constexpr int kWait = 5000;
 int pixelsDifferingFromPicture(const WindowPixels& shown, Argb background) {
   CairoCanvas expected(kWidth, kHeight);
   paintTestPicture(expected, kWidth, kHeight, background);
-  return pixelsDiffering(shown, expected);
+  return pixelsDiffering(shown, canvasPixels(expected));
 }
 
 class X11WindowTest : public ::testing::Test {

@@ -2,6 +2,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstddef>
 
 namespace riser::test {
 namespace {
@@ -36,6 +40,58 @@ WindowPixels readWindowPixels(Display* display, unsigned long window) {
   }
   XDestroyImage(image);
   return pixels;
+}
+
+int pixelsDiffering(const WindowPixels& shown, const WindowPixels& expected) {
+  if (shown.width != expected.width || shown.height != expected.height || shown.rgb.size() != expected.rgb.size()) {
+    return std::max<int>(static_cast<int>(shown.rgb.size()), 1);
+  }
+  int differing = 0;
+  for (std::size_t i = 0; i < shown.rgb.size(); ++i) differing += shown.rgb[i] != expected.rgb[i] ? 1 : 0;
+  return differing;
+}
+
+WindowPixels readPngPixels(const std::filesystem::path& file) {
+  WindowPixels pixels;
+  cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_format(image) != CAIRO_FORMAT_INVALID) {
+    // Drawn onto an opaque image first, so that every format reads the same way.
+    const int width = cairo_image_surface_get_width(image);
+    const int height = cairo_image_surface_get_height(image);
+    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(rgb);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(rgb);
+    const unsigned char* data = cairo_image_surface_get_data(rgb);
+    const int stride = cairo_image_surface_get_stride(rgb);
+    pixels.width = width;
+    pixels.height = height;
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (int x = 0; x < width; ++x) pixels.rgb.push_back(row[x] & 0xFFFFFFu);
+    }
+    cairo_surface_destroy(rgb);
+  }
+  cairo_surface_destroy(image);
+  return pixels;
+}
+
+bool writePngPixels(const WindowPixels& pixels, const std::filesystem::path& file) {
+  if (pixels.width <= 0 || pixels.height <= 0) return false;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.width, pixels.height);
+  cairo_surface_flush(image);
+  unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  for (int y = 0; y < pixels.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < pixels.width; ++x) row[x] = pixels.at(x, y);
+  }
+  cairo_surface_mark_dirty(image);
+  const bool written = cairo_surface_write_to_png(image, file.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(image);
+  return written;
 }
 
 }  // namespace riser::test

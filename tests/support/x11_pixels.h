@@ -1,8 +1,9 @@
 #pragma once
 // A window's pixels read back from the X server (XGetImage), for comparison with a picture
-// drawn off screen.
+// drawn off screen, and pictures read from and written to PNG files.
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 typedef struct _XDisplay Display;
@@ -19,5 +20,13 @@ struct WindowPixels {
 
 /// The pixels of a viewable window of a 24-bit TrueColor screen.
 WindowPixels readWindowPixels(Display* display, unsigned long window);
+
+/// How many pixels of `shown` differ from `expected`; all of them when the sizes differ.
+int pixelsDiffering(const WindowPixels& shown, const WindowPixels& expected);
+
+/// The pixels of a PNG file, without alpha; empty when it cannot be read.
+WindowPixels readPngPixels(const std::filesystem::path& file);
+/// Writes the pixels as an opaque PNG file; false when it could not be written.
+bool writePngPixels(const WindowPixels& pixels, const std::filesystem::path& file);
 
 }  // namespace riser::test

@@ -8,6 +8,11 @@
 
 namespace riser::test {
 
+/// The screen of a test program's own Xvfb (support/xvfb_environment.cpp): room for the editor
+/// at a content scale of 1.5 beside the other windows of a test.
+inline constexpr int kTestScreenWidth = 2400;
+inline constexpr int kTestScreenHeight = 1400;
+
 class XvfbServer {
  public:
   /// Starts Xvfb with one screen of width x height at 24 bits and waits until it takes clients.

@@ -1,5 +1,6 @@
-#include "stub_programs.h"
+#include "support/stub_programs.h"
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -29,6 +30,14 @@ const char* const* StubPrograms::environment(const std::vector<std::string>& ext
   pointers_.push_back(nullptr);
   return pointers_.data();
 }
+
+StubPath::StubPath() {
+  const char* old = getenv("PATH");
+  old_ = old != nullptr ? old : "";
+  setenv("PATH", bin().c_str(), 1);
+}
+
+StubPath::~StubPath() { setenv("PATH", old_.c_str(), 1); }
 
 std::string readText(const std::filesystem::path& file) {
   std::ifstream in(file);

@@ -32,6 +32,18 @@ class StubPrograms {
   std::vector<const char*> pointers_;
 };
 
+/// Stub programs that this process finds on its PATH, alone, for as long as the object lives.
+class StubPath : public StubPrograms {
+ public:
+  StubPath();
+  ~StubPath();
+  StubPath(const StubPath&) = delete;
+  StubPath& operator=(const StubPath&) = delete;
+
+ private:
+  std::string old_;
+};
+
 std::string readText(const std::filesystem::path& file);
 std::vector<std::string> lines(const std::string& text);
 
