@@ -170,9 +170,12 @@ void Editor::closeWindow() {
   windowServices().destroyWindow(window_);
   window_ = nullptr;
   attachedServices_.reset();
-  // Warnings go with their window, as message boxes go with their owner.
+  // Warnings go with their window, as message boxes go with their owner; and the pointer is
+  // over no control of a window that is gone, whose leave is never reported.
   messages_.clear();
   pressClosedMessage_ = false;
+  hoverIndex_ = -1;
+  hoveredButton_ = 0;
 }
 
 }  // namespace riser

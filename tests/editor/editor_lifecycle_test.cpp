@@ -155,7 +155,12 @@ TEST_F(EditorLifecycleTest, RemovedStopsTheTimerThenDestroysTheWindow) {
 
 TEST_F(EditorLifecycleTest, ReattachingMakesANewWindowAndRestartsTheTimer) {
   const NativeWindow first = attach();
+  // The pointer rests on NOISE LEVEL when the host closes the editor; it is not there on
+  // the new window until it moves there.
+  editor->onMouseMove(180, 559);
+  ASSERT_EQ(editor->hoverIndex(), kNoiseLevelRow);
   editor->removed();
+  EXPECT_EQ(editor->hoverIndex(), -1);
   services.clearCalls();
   const NativeWindow second = attach();
   ASSERT_NE(second, nullptr);
