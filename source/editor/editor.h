@@ -176,9 +176,9 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   void applyEditSteps(std::uint32_t id, double value);
   /// Ends a drag in progress and releases the mouse capture it took.
   void endDrag();
-  /// Shows a popup menu at a client point, ending a drag first; `chosen` gets the chosen
-  /// command or 0.
-  void showMenu(const PopupMenu& menu, ClientPoint at, std::function<void(int command)> chosen);
+  /// Shows a popup menu at a client point, at the content scale, ending a drag first; `chosen`
+  /// gets the chosen command or 0.
+  void showMenu(PopupMenu menu, ClientPoint at, std::function<void(int command)> chosen);
   /// What the editor does when a menu or a dialog shown for window `shownFor` reports: `then`,
   /// unless that window has gone since. A report that comes later from the window system's
   /// loop (`fromLoop`), not from inside the request, is handled as a press is: a drag begun

@@ -106,9 +106,10 @@ void Editor::endDrag() {
   if (finishDrag()) windowServices().releaseMouse();
 }
 
-void Editor::showMenu(const PopupMenu& menu, ClientPoint at, std::function<void(int command)> chosen) {
+void Editor::showMenu(PopupMenu menu, ClientPoint at, std::function<void(int command)> chosen) {
   // The menu takes the mouse; a drag would never hear its release.
   endDrag();
+  menu.scale = contentScale_;
   // Set once the request has returned: a report after that comes from the window system's loop.
   const auto returned = std::make_shared<bool>(false);
   windowServices().showPopupMenu(window_, menu, at.x, at.y,

@@ -75,6 +75,9 @@ struct MenuItem {
 
 struct PopupMenu {
   std::vector<MenuItem> items;
+  /// The editor's content scale, for menus the plug-in draws itself (X11); system menus (Win32)
+  /// have the system's size.
+  double scale = 1.0;
 };
 
 /// An open or save dialog, with the settings an implementation passes on to the system's dialog

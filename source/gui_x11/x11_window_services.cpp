@@ -132,7 +132,8 @@ void X11WindowServices::showPopupMenu(NativeWindow window, const PopupMenu& menu
   // The old menu goes first: its closing gives the pointer back, which the new one takes.
   entry->menu.reset();
   const Point at = entry->window->clientToScreen({static_cast<float>(clientX), static_cast<float>(clientY)});
-  entry->menu = X11PopupMenu::open(*entry->window, menu, static_cast<int>(at.x), static_cast<int>(at.y), 1.0, done);
+  entry->menu =
+      X11PopupMenu::open(*entry->window, menu, static_cast<int>(at.x), static_cast<int>(at.y), menu.scale, done);
   if (entry->menu == nullptr && done) done(0);
 }
 

@@ -56,10 +56,10 @@ class X11WindowServices final : public WindowServices {
   bool isShiftDown() override;
   Point screenToClient(NativeWindow window, Point screen) override;
   std::optional<Point> pointerPosition(NativeWindow window) override;
-  /// Shows the menu with its top-left corner at a client point of the window and reports the
-  /// chosen command (0: dismissed) through `done`, later, from the host's run loop; at once,
-  /// with 0, when the menu cannot open. A menu still open when its window closes, or when the
-  /// window's next menu opens, closes without a report.
+  /// Shows the menu, at its scale, with its top-left corner at a client point of the window
+  /// and reports the chosen command (0: dismissed) through `done`, later, from the host's run
+  /// loop; at once, with 0, when the menu cannot open. A menu still open when its window
+  /// closes, or when the window's next menu opens, closes without a report.
   void showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY,
                      std::function<void(int command)> done) override;
   /// Shows the open or save dialog of the request, transient for the window's top-level

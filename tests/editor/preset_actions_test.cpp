@@ -139,7 +139,7 @@ TEST_F(PresetActionsTest, TheMenuHoldsTheBankTheUserPresetsAndTheFileActions) {
 
 TEST_F(PresetActionsTest, TheMenuOpensAtTheScaledAnchor) {
   ASSERT_EQ(editor->setContentScaleFactor(1.5f), Steinberg::kResultOk);
-  openPresetMenu();
+  EXPECT_EQ(openPresetMenu().scale, 1.5) << "menus drawn by the plug-in take the scale";
   EXPECT_EQ(firstCall(ServiceCallKind::showPopupMenu), (ServiceCall{ServiceCallKind::showPopupMenu, window, 717, 108}));
 }
 

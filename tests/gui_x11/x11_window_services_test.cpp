@@ -14,6 +14,7 @@
 
 #include "gui_x11/dialog_command.h"
 #include "gui_x11/file_dialog_run.h"
+#include "gui_x11/menu_paint.h"
 #include "gui_x11/x11_popup_menu.h"
 #include "gui_x11/x11_window.h"
 #include "../editor/fake_plug_frame.h"
@@ -119,6 +120,17 @@ TEST_F(X11WindowServicesTest, AMenuOpensAtAClientPointAndReportsTheChoice) {
   ASSERT_TRUE(runUntil([&] { return !reports.empty(); }));
   EXPECT_EQ(reports, std::vector<int>{5});
   EXPECT_EQ(services->popupMenu(window), nullptr);
+
+  // A menu at a content scale is drawn at that scale.
+  PopupMenu scaled{{first}, 2.0};
+  services->showPopupMenu(window, scaled, 40, 60, [&](int command) { reports.push_back(command); });
+  ASSERT_NE(services->popupMenu(window), nullptr);
+  const auto heightAt = [&](double scale) {
+    const MenuMetrics metrics = menuMetrics(scale);
+    return layoutMenu(scaled.items, menuTextWidths(scaled.items, metrics), metrics).height;
+  };
+  EXPECT_EQ(services->popupMenu(window)->boxes().front().h, heightAt(2.0));
+  EXPECT_GT(heightAt(2.0), heightAt(1.0));
 
   // A menu that cannot open says so at once.
   reports.clear();
