@@ -23,6 +23,8 @@ class XvfbServer {
   XvfbServer& operator=(const XvfbServer&) = delete;
 
   bool running() const { return !display_.empty(); }
+  /// The server's process (for its CPU time).
+  pid_t pid() const { return pid_; }
   /// The display name, ":N"; empty when the server did not start.
   const std::string& display() const { return display_; }
   /// Why the server did not start.
