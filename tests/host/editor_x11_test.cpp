@@ -66,6 +66,14 @@ std::filesystem::path buildDir() {
   return fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : ASCENTRA_HOST_TEST_BUILD_DIR;
 }
 
+/// Writes a picture into the build tree's screenshots folder; false when it could not.
+bool writeScreenshot(const WindowPixels& pixels, const std::string& name) {
+  const std::filesystem::path folder = buildDir() / "screenshots";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return test::writePngPixels(pixels, folder / (name + ".png"));
+}
+
 /// The cairo snapshot of the editor (ascentra-snapshot's picture), made once per setting.
 const WindowPixels& snapshot(int page, float scale, std::optional<int> preset) {
   static std::map<std::tuple<int, float, int>, WindowPixels> made;
@@ -238,13 +246,10 @@ class EditorX11Test : public BundleTest {
     });
     if (!same) {
       // Both pictures beside the screenshots, for a look at what differs.
-      const std::filesystem::path folder = buildDir() / "screenshots";
-      std::error_code error;
-      std::filesystem::create_directories(folder, error);
       const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-      test::writePngPixels(hosted.pixels(), folder / (name + "-shown.png"));
-      test::writePngPixels(expected, folder / (name + "-expected.png"));
-      ADD_FAILURE() << differing << " pixels differ from the snapshot; both are in " << folder.string();
+      writeScreenshot(hosted.pixels(), name + "-shown");
+      writeScreenshot(expected, name + "-expected");
+      ADD_FAILURE() << differing << " pixels differ from the snapshot; both are in the screenshots folder";
     }
     return same;
   }
@@ -340,9 +345,6 @@ TEST_F(EditorX11Test, WithoutARunLoopFromTheFrameTheAttachFailsCleanly) {
 TEST_F(EditorX11Test, EveryPageAtBothScalesShowsExactlyTheCairoSnapshotOfTheSameSettings) {
   setFactorySound(*pair->controller(), kSnapshotPreset);
   ASSERT_NO_FATAL_FAILURE(open(snapshot(0, 1.0f, kSnapshotPreset)));
-  const std::filesystem::path folder = buildDir() / "screenshots";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
   for (const float scale : {1.0f, 1.5f}) {
     editor->setScale(scale);
     for (int page = 0; page < 3; ++page) {
@@ -351,8 +353,7 @@ TEST_F(EditorX11Test, EveryPageAtBothScalesShowsExactlyTheCairoSnapshotOfTheSame
       moveAway();
       ASSERT_TRUE(shows(*editor, snapshot(page, scale, kSnapshotPreset)));
       if (scale == 1.0f) {
-        const std::filesystem::path file = folder / ("editor-x11-page-" + std::to_string(page) + ".png");
-        EXPECT_TRUE(test::writePngPixels(editor->pixels(), file)) << file.string();
+        EXPECT_TRUE(writeScreenshot(editor->pixels(), "editor-x11-page-" + std::to_string(page)));
       }
     }
   }
@@ -433,6 +434,9 @@ TEST_F(EditorX11Test, ThePresetMenuOpensUnderThePresetFieldAndAPickedPresetIsOne
   const auto [subX, subY] = screenOrigin(display, popupMenus(display).back());
   input.moveTo(subX + 40, subY + rowY(0));
   input.moveTo(subX + 40, subY + rowY(6));
+  loop.runFor(100);
+  // The editor with its menus as the screen shows them.
+  EXPECT_TRUE(writeScreenshot(test::readScreenPixels(display, 0, 0, 1040, 780), "editor-x11-preset-menu"));
   input.click();
   // The group of edits, then the project is dirty.
   ASSERT_TRUE(runUntil([&] { return !calls().empty() && calls().back().kind == HandlerCallKind::setDirty; }))
@@ -542,6 +546,7 @@ TEST_F(EditorDialogTest, ADialogThatFailsOrIsMissingIsWarnedAboutInTheEditorWher
     });
     const std::string logged = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(shown) << "no panel";
+    EXPECT_TRUE(writeScreenshot(editor->pixels(), std::string("editor-x11-warning-") + (c.zenity ? "dialog" : "none")));
     EXPECT_NE(logged.find(std::string("Velkor Ascentra 1.1 - Presets: ") + c.message + "\n"), std::string::npos)
         << logged;
 

@@ -19,27 +19,36 @@ std::uint32_t channel(unsigned long pixel, unsigned long mask) {
   return static_cast<std::uint32_t>(((pixel & mask) >> shift) * 255u / maximum);
 }
 
-}  // namespace
-
-WindowPixels readWindowPixels(Display* display, unsigned long window) {
+// A box of a drawable's pixels; empty when the server refuses it.
+WindowPixels readPixels(Display* display, unsigned long drawable, int x, int y, int width, int height) {
   WindowPixels pixels;
-  XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) return pixels;
-  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, drawable, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                            AllPlanes, ZPixmap);
   if (image == nullptr) return pixels;
-  pixels.width = attributes.width;
-  pixels.height = attributes.height;
-  pixels.rgb.reserve(static_cast<std::size_t>(pixels.width) * pixels.height);
-  for (int y = 0; y < pixels.height; ++y) {
-    for (int x = 0; x < pixels.width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
+  pixels.width = width;
+  pixels.height = height;
+  pixels.rgb.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const unsigned long pixel = XGetPixel(image, column, row);
       pixels.rgb.push_back(channel(pixel, image->red_mask) << 16 | channel(pixel, image->green_mask) << 8 |
                            channel(pixel, image->blue_mask));
     }
   }
   XDestroyImage(image);
   return pixels;
+}
+
+}  // namespace
+
+WindowPixels readWindowPixels(Display* display, unsigned long window) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) return {};
+  return readPixels(display, window, 0, 0, attributes.width, attributes.height);
+}
+
+WindowPixels readScreenPixels(Display* display, int x, int y, int width, int height) {
+  return readPixels(display, DefaultRootWindow(display), x, y, width, height);
 }
 
 int pixelsDiffering(const WindowPixels& shown, const WindowPixels& expected) {

@@ -20,6 +20,8 @@ struct WindowPixels {
 
 /// The pixels of a viewable window of a 24-bit TrueColor screen.
 WindowPixels readWindowPixels(Display* display, unsigned long window);
+/// A box of the screen as it shows, every window in it.
+WindowPixels readScreenPixels(Display* display, int x, int y, int width, int height);
 
 /// How many pixels of `shown` differ from `expected`; all of them when the sizes differ.
 int pixelsDiffering(const WindowPixels& shown, const WindowPixels& expected);
