@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +33,7 @@
 #include "host/plugin_pair.h"
 #include "host/process_context.h"
 #include "host/run_loop_linux.h"
+#include "params/number_text.h"
 #include "params/param_ids.h"
 #include "params/value_mapping.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -50,13 +50,6 @@ constexpr double kSampleRate = 48000.0;
 constexpr int32 kBlockFrames = 512;
 // Longer than any span measured, so that the phrase runs throughout.
 constexpr double kPhraseSeconds = 60.0;
-
-/// A number with `decimals` places, the same in every locale.
-std::string fixed(double value, int decimals) {
-  char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  return std::string(text, result.ptr);
-}
 
 double threadCpuSeconds() {
   timespec now{};
@@ -166,9 +159,10 @@ Span measure(host::PollRunLoop& loop, pid_t server, double seconds, const std::f
 void print(const char* name, const Span& span) {
   const double perSecond = 1000.0 / span.seconds;
   std::printf("%-10s host thread %7s ms/s (%5s %% of a core)   X server %7s ms/s   timer ticks %6s/s\n", name,
-              fixed(span.hostThreadCpu * perSecond, 2).c_str(), fixed(span.hostThreadCpu * 100.0 / span.seconds, 2).c_str(),
-              fixed(span.serverCpu * perSecond, 2).c_str(),
-              fixed(static_cast<double>(span.timerTicks) / span.seconds, 1).c_str());
+              formatFixed(span.hostThreadCpu * perSecond, 2).c_str(),
+              formatFixed(span.hostThreadCpu * 100.0 / span.seconds, 2).c_str(),
+              formatFixed(span.serverCpu * perSecond, 2).c_str(),
+              formatFixed(static_cast<double>(span.timerTicks) / span.seconds, 1).c_str());
 }
 
 int fail(const std::string& what) {
@@ -179,7 +173,7 @@ int fail(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path bundle = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(ASCENTRA_BUNDLE_PATH);
+  const std::filesystem::path bundle = argc > 1 ? argv[1] : ASCENTRA_BUNDLE_PATH;
   double seconds = 10.0;
   if (argc > 2) {
     const std::optional<double> given = cli::readNumber(argv[2]);
@@ -210,7 +204,7 @@ int main(int argc, char** argv) {
   frame.answerWithOnSize = true;
   frame.runLoop = &loop;
 
-  std::printf("%s s each, editor at 1040 x 780 on Xvfb\n", fixed(seconds, 1).c_str());
+  std::printf("%s s each, editor at 1040 x 780 on Xvfb\n", formatFixed(seconds, 1).c_str());
   print("no editor", measure(loop, server.pid(), seconds, nullptr));
 
   IPlugView* view = pair->controller()->createView("editor");
@@ -232,8 +226,8 @@ int main(int argc, char** argv) {
   playback.stop();
   print("playing", playing);
   std::printf("audio thread %s ms/s; the phrase reached %s %%\n",
-              fixed(playback.cpuSeconds() * 1000.0 / playing.seconds, 2).c_str(),
-              fixed(playback.position() * 100.0, 1).c_str());
+              formatFixed(playback.cpuSeconds() * 1000.0 / playing.seconds, 2).c_str(),
+              formatFixed(playback.position() * 100.0, 1).c_str());
 
   view->removed();
   view->setFrame(nullptr);

@@ -1,15 +1,9 @@
 #include "gui_x11/dialog_command.h"
 
-#include <charconv>
+#include <string>
 
 namespace riser {
 namespace {
-
-std::string decimal(unsigned long value) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 /// Where the dialog starts: the proposed file in the folder, or the folder itself (a trailing
 /// slash tells both programs it is a folder).
@@ -49,14 +43,14 @@ std::vector<std::string> dialogArguments(DialogProgram program, const FileDialog
     if (!request.filterPattern.empty()) {
       arguments.push_back("--file-filter=" + request.filterDescription + " | " + request.filterPattern);
     }
-    if (attachTo != 0) arguments.push_back("--attach=" + decimal(attachTo));
+    if (attachTo != 0) arguments.push_back("--attach=" + std::to_string(attachTo));
     return arguments;
   }
   // kdialog asks before overwriting on its own.
   arguments = {"--title", request.title};
   if (attachTo != 0) {
     arguments.emplace_back("--attach");
-    arguments.push_back(decimal(attachTo));
+    arguments.push_back(std::to_string(attachTo));
   }
   arguments.emplace_back(request.forSaving ? "--getsavefilename" : "--getopenfilename");
   arguments.push_back(start.empty() ? std::string(".") : start);

@@ -183,7 +183,9 @@ bool X11PopupMenu::filter(const XEvent& event) {
     case Expose:
       for (std::size_t i = 0; i < levels_.size(); ++i) {
         if (levels_[i]->window != event.xexpose.window) continue;
-        if (event.xexpose.count == 0) levels_[i]->picture->copyTo(owner_.display(), levels_[i]->window, owner_.screen());
+        if (event.xexpose.count == 0) {
+          levels_[i]->picture->copyTo(owner_.display(), levels_[i]->window, owner_.screen());
+        }
         return true;
       }
       return false;
@@ -214,8 +216,8 @@ bool X11PopupMenu::filter(const XEvent& event) {
     case ButtonRelease: {
       std::size_t level = 0;
       int row = -1;
-      if (event.xbutton.button != Button1 || !armed_ || !rowAt(event.xbutton.x_root, event.xbutton.y_root, level, row) ||
-          row < 0) {
+      if (event.xbutton.button != Button1 || !armed_ ||
+          !rowAt(event.xbutton.x_root, event.xbutton.y_root, level, row) || row < 0) {
         return true;
       }
       const MenuItem& item = (*levels_[level]->items)[static_cast<std::size_t>(row)];

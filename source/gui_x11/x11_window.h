@@ -4,8 +4,9 @@
 // and every timer are registered with the host's IRunLoop; each callback reads and handles every
 // event in the queue, without blocking, and then paints what was invalidated. Xlib may read
 // events off the connection whenever it sends (the descriptor then never signals them), so
-// whatever leaves events queued outside a callback uses the wake-up descriptor. Painting goes through an off-screen picture
-// (X11Picture), input becomes WindowEvents calls as the Windows editor gets them.
+// whatever leaves events queued outside a callback uses the wake-up descriptor. Painting goes
+// through an off-screen picture (X11Picture), input becomes WindowEvents calls as the Windows
+// editor gets them.
 //
 // XEmbed: the window carries _XEMBED_INFO with the mapped flag and maps itself; the embedder's
 // XEMBED_EMBEDDED_NOTIFY repaints it. Destroying the object unregisters everything from the run

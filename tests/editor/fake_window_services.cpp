@@ -54,8 +54,8 @@ void FakeWindowServices::destroyWindow(NativeWindow window) {
   windows_.erase(window);
   timers_.erase(window);
   // What hangs on the window goes with it, unreported.
-  if (openMenuWindow_ == window) openMenu_ = nullptr;
-  if (openDialogWindow_ == window) openDialog_ = nullptr;
+  if (openMenu_.window == window) openMenu_ = HeldReport{};
+  if (openDialog_.window == window) openDialog_ = HeldReport{};
 }
 
 void FakeWindowServices::setWindowSize(NativeWindow window, int width, int height) {
@@ -95,62 +95,63 @@ std::optional<Point> FakeWindowServices::pointerPosition(NativeWindow window) {
   return pointer;
 }
 
-void FakeWindowServices::showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY,
-                                       std::function<void(int command)> done) {
-  record(ServiceCallKind::showPopupMenu, window, clientX, clientY);
-  menus_.push_back(menu);
-  int answer = 0;
-  if (!menuAnswers.empty()) {
-    answer = menuAnswers.front();
-    menuAnswers.pop_front();
-  }
-  std::function<void()> report = [done = std::move(done), answer] {
-    if (done) done(answer);
-  };
+namespace {
+
+// The script's next answer, or `fallback` once it is used up.
+template <typename Answer>
+Answer nextAnswer(std::deque<Answer>& answers, Answer fallback) {
+  if (answers.empty()) return fallback;
+  Answer answer = std::move(answers.front());
+  answers.pop_front();
+  return answer;
+}
+
+}  // namespace
+
+void FakeWindowServices::reportOrHold(std::function<void()> report, HeldReport& held, NativeWindow window) {
   if (!reportLater) {
     report();
     return;
   }
-  openMenu_ = std::move(report);
-  openMenuWindow_ = window;
+  held = HeldReport{std::move(report), window};
+}
+
+bool FakeWindowServices::finish(HeldReport& held) {
+  if (!held.report) return false;
+  // Taken out first: the report may open the next menu or dialog.
+  const std::function<void()> report = std::move(held.report);
+  held = HeldReport{};
+  report();
+  return true;
+}
+
+void FakeWindowServices::showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY,
+                                       std::function<void(int command)> done) {
+  record(ServiceCallKind::showPopupMenu, window, clientX, clientY);
+  menus_.push_back(menu);
+  const int answer = nextAnswer(menuAnswers, 0);
+  reportOrHold(
+      [done = std::move(done), answer] {
+        if (done) done(answer);
+      },
+      openMenu_, window);
 }
 
 void FakeWindowServices::showFileDialog(NativeWindow window, const FileDialogRequest& request,
                                         std::function<void(const FileDialogResult& result)> done) {
   record(ServiceCallKind::showFileDialog, window, request.forSaving ? 1 : 0);
   dialogs_.push_back(request);
-  FileDialogResult answer{FileDialogOutcome::cancelled, {}};
-  if (!dialogAnswers.empty()) {
-    answer = dialogAnswers.front();
-    dialogAnswers.pop_front();
-  }
-  std::function<void()> report = [done = std::move(done), answer] {
-    if (done) done(answer);
-  };
-  if (!reportLater) {
-    report();
-    return;
-  }
-  openDialog_ = std::move(report);
-  openDialogWindow_ = window;
+  const FileDialogResult answer = nextAnswer(dialogAnswers, FileDialogResult{FileDialogOutcome::cancelled, {}});
+  reportOrHold(
+      [done = std::move(done), answer] {
+        if (done) done(answer);
+      },
+      openDialog_, window);
 }
 
-bool FakeWindowServices::finishMenu() {
-  if (!openMenu_) return false;
-  // Taken out first: the report may open the next menu.
-  const std::function<void()> report = std::move(openMenu_);
-  openMenu_ = nullptr;
-  report();
-  return true;
-}
+bool FakeWindowServices::finishMenu() { return finish(openMenu_); }
 
-bool FakeWindowServices::finishDialog() {
-  if (!openDialog_) return false;
-  const std::function<void()> report = std::move(openDialog_);
-  openDialog_ = nullptr;
-  report();
-  return true;
-}
+bool FakeWindowServices::finishDialog() { return finish(openDialog_); }
 
 bool FakeWindowServices::openFolder(NativeWindow window, const std::filesystem::path& folder) {
   const std::u8string utf8 = folder.u8string();

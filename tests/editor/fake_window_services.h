@@ -97,8 +97,8 @@ class FakeWindowServices final : public WindowServices {
   /// A timer tick for a window, as the window system delivers it while its timer runs.
   void tick(NativeWindow window);
   /// Whether a menu, or a dialog, waits to report (reportLater).
-  bool menuOpen() const { return static_cast<bool>(openMenu_); }
-  bool dialogOpen() const { return static_cast<bool>(openDialog_); }
+  bool menuOpen() const { return static_cast<bool>(openMenu_.report); }
+  bool dialogOpen() const { return static_cast<bool>(openDialog_.report); }
   /// Reports the menu, or the dialog, that waits; false when none does.
   bool finishMenu();
   bool finishDialog();
@@ -129,7 +129,16 @@ class FakeWindowServices final : public WindowServices {
   void showWarning(NativeWindow owner, const std::string& caption, const std::string& message) override;
 
  private:
+  /// A menu's or a dialog's report that waits, and the window it belongs to.
+  struct HeldReport {
+    std::function<void()> report;
+    NativeWindow window = nullptr;
+  };
+
   void record(ServiceCallKind kind, NativeWindow window, int a = 0, int b = 0, std::string text = {});
+  /// Reports at once, or holds the report in `held` while reportLater.
+  void reportOrHold(std::function<void()> report, HeldReport& held, NativeWindow window);
+  static bool finish(HeldReport& held);
 
   std::vector<ServiceCall> calls_;
   std::vector<PopupMenu> menus_;
@@ -137,11 +146,8 @@ class FakeWindowServices final : public WindowServices {
   std::map<NativeWindow, WindowEvents*> windows_;
   std::map<NativeWindow, bool> timers_;
   std::uintptr_t nextWindow_ = 0x1000;
-  // The menu and the dialog that wait to report, with the window each belongs to.
-  std::function<void()> openMenu_;
-  NativeWindow openMenuWindow_ = nullptr;
-  std::function<void()> openDialog_;
-  NativeWindow openDialogWindow_ = nullptr;
+  HeldReport openMenu_;
+  HeldReport openDialog_;
 };
 
 }  // namespace riser::test

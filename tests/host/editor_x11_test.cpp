@@ -24,6 +24,7 @@
 #include "../editor/fake_plug_frame.h"
 #include "../editor/gesture_pairing.h"
 #include "bundle_fixture.h"
+#include "handler_calls.h"
 #include "gui_x11/menu_layout.h"
 #include "host/run_loop_linux.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -268,18 +269,7 @@ class EditorX11Test : public BundleTest {
   void moveAway() { input.moveTo(editor->parent.x() + kParentWidth - 5, editor->parent.y() + kParentHeight - 5); }
 
   const std::vector<HandlerCall>& calls() { return pair->handler().calls(); }
-  void expectCalls(const std::vector<HandlerCall>& expected) {
-    const std::vector<HandlerCall>& got = calls();
-    ASSERT_EQ(got.size(), expected.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].kind, expected[i].kind) << i;
-      EXPECT_EQ(got[i].id, expected[i].id) << i;
-      EXPECT_NEAR(got[i].value, expected[i].value, 1e-9) << i;
-    }
-  }
-  static HandlerCall begin(ParamID id) { return {HandlerCallKind::beginEdit, id}; }
-  static HandlerCall perform(ParamID id, double v) { return {HandlerCallKind::performEdit, id, v}; }
-  static HandlerCall end(ParamID id) { return {HandlerCallKind::endEdit, id}; }
+  void expectCalls(const std::vector<HandlerCall>& expected) { expectHandlerCalls(calls(), expected); }
 
   /// Whether nothing of the editor is registered with the run loop, and nothing calls in.
   bool nothingRegisteredOrCalled() {

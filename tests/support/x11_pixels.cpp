@@ -63,7 +63,8 @@ int pixelsDiffering(const WindowPixels& shown, const WindowPixels& expected) {
 WindowPixels readPngPixels(const std::filesystem::path& file) {
   WindowPixels pixels;
   cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
-  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_format(image) != CAIRO_FORMAT_INVALID) {
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS &&
+      cairo_image_surface_get_format(image) != CAIRO_FORMAT_INVALID) {
     // Drawn onto an opaque image first, so that every format reads the same way.
     const int width = cairo_image_surface_get_width(image);
     const int height = cairo_image_surface_get_height(image);

@@ -8,18 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace riser::test {
 namespace {
-
-std::string decimal(int value) {
-  char buffer[16];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 constexpr int kStartTimeoutMs = 20000;
 
@@ -31,8 +25,8 @@ XvfbServer::XvfbServer(int width, int height) {
     error_ = "no pipe for -displayfd";
     return;
   }
-  const std::string displayFd = decimal(fds[1]);
-  const std::string screen = decimal(width) + "x" + decimal(height) + "x24";
+  const std::string displayFd = std::to_string(fds[1]);
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   std::vector<const char*> argv = {"Xvfb", "-displayfd", displayFd.c_str(), "-noreset", "-nolisten", "tcp",
                                    "-screen", "0", screen.c_str(), nullptr};
   const pid_t parent = getpid();

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include <string>
 
 namespace riser::host {
 
@@ -16,16 +16,6 @@ using Steinberg::Linux::FileDescriptor;
 using Steinberg::Linux::IEventHandler;
 using Steinberg::Linux::ITimerHandler;
 using Steinberg::Linux::TimerInterval;
-
-namespace {
-
-std::string decimal(long long value) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-}  // namespace
 
 PollRunLoop::PollRunLoop(FdDelivery delivery) : delivery_(delivery) {}
 
@@ -41,7 +31,7 @@ tresult PLUGIN_API PollRunLoop::registerEventHandler(IEventHandler* handler, Fil
   }
   for (const FdEntry& entry : handlers_) {
     if (entry.handler == handler && entry.fd == fd) {
-      note("registerEventHandler: descriptor " + decimal(fd) + " registered twice for one handler");
+      note("registerEventHandler: descriptor " + std::to_string(fd) + " registered twice for one handler");
       return kResultFalse;
     }
   }
@@ -132,7 +122,7 @@ void PollRunLoop::runOnce(int maxWaitMs) {
     if (fds[i].revents == 0) continue;
     if ((fds[i].revents & POLLNVAL) != 0) {
       if (fdRegistered(watched[i].serial)) {
-        note("descriptor " + decimal(watched[i].fd) + " was closed while its handler was registered");
+        note("descriptor " + std::to_string(watched[i].fd) + " was closed while its handler was registered");
       }
       continue;
     }
@@ -181,10 +171,10 @@ void PollRunLoop::runFor(int ms) {
 std::vector<std::string> PollRunLoop::problems() const {
   std::vector<std::string> all = problems_;
   for (const FdEntry& entry : handlers_) {
-    all.push_back("the handler of descriptor " + decimal(entry.fd) + " is still registered");
+    all.push_back("the handler of descriptor " + std::to_string(entry.fd) + " is still registered");
   }
   for (const TimerEntry& entry : timers_) {
-    all.push_back("a timer of " + decimal(entry.interval.count()) + " ms is still registered");
+    all.push_back("a timer of " + std::to_string(entry.interval.count()) + " ms is still registered");
   }
   return all;
 }
