@@ -145,7 +145,6 @@ class X11Window {
   DoubleClickDetector doubleClick_;
 
   Watch* watches_ = nullptr;
-  int roundDepth_ = 0;
   bool dirty_ = true;         // the picture must be painted anew
   bool exposed_ = false;      // the picture must be copied to the window again
   bool windowGone_ = false;   // destroyed with the host's window
