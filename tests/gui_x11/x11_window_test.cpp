@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,27 @@ TEST_F(X11WindowTest, MouseInputArrivesInClientPixelsWithTheShiftState) {
       {EventKind::wheel, screenX(31), screenY(41), -120, true},
   };
   EXPECT_EQ(events.input, expected);
+}
+
+TEST_F(X11WindowTest, ThePointerIsToldInClientPixelsInsideTheWindowAndBeyondIt) {
+  ASSERT_TRUE(input.ok());
+  open();
+  ASSERT_TRUE(painted());
+  struct Case {
+    int x;
+    int y;
+  };
+  for (const Case c : {Case{30, 40}, Case{kWidth - 1, kHeight - 1}, Case{kWidth + 30, 40}, Case{-20, -10}}) {
+    input.moveTo(screenX(c.x), screenY(c.y));
+    const std::optional<Point> pointer = window->pointerPosition();
+    ASSERT_TRUE(pointer.has_value()) << c.x << ", " << c.y;
+    EXPECT_EQ(pointer->x, static_cast<float>(c.x));
+    EXPECT_EQ(pointer->y, static_cast<float>(c.y));
+  }
+  // Once the host's window has gone with ours, nothing can be told.
+  parent.destroy();
+  loop.runFor(50);
+  EXPECT_FALSE(window->pointerPosition().has_value());
 }
 
 TEST_F(X11WindowTest, ASecondPressSoonAndCloseByIsADoubleClickAndTheThirdStartsAfresh) {
