@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the trees and runs every test: natively; natively again under
 # AddressSanitizer and UndefinedBehaviorSanitizer; the state hand-over between threads under
-# ThreadSanitizer; the host tests of the Linux bundle under valgrind; the fuzz targets for a
-# bounded time; and the Windows build under Wine. ASCENTRA_BUILD_ROOT puts the build trees
-# elsewhere (default: build/ in the repository).
+# ThreadSanitizer; the host tests of the Linux bundle, its editor's included, under valgrind;
+# the fuzz targets for a bounded time; and the Windows build under Wine. ASCENTRA_BUILD_ROOT puts
+# the build trees elsewhere (default: build/ in the repository).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 builds=${ASCENTRA_BUILD_ROOT:-$root/build}
@@ -54,9 +54,12 @@ timed "AddressSanitizer and UndefinedBehaviorSanitizer tests"
   status=1
 timed "ThreadSanitizer test"
 
-for program in host_test host_conformance_test; do
+# Whole allocation stacks here too, for the suppressions of the library caches the editor's
+# text fills (see the file).
+for program in host_test host_conformance_test editor_x11_test; do
   echo "valgrind: $program"
-  ASCENTRA_BUILD_DIR="$builds/linux" valgrind -q --error-exitcode=1 --leak-check=full \
+  ASCENTRA_BUILD_DIR="$builds/linux" valgrind -q --error-exitcode=1 --leak-check=full --num-callers=50 \
+    --suppressions="$root/scripts/valgrind-suppressions.supp" \
     --errors-for-leak-kinds=definite,indirect,possible --show-leak-kinds=definite,indirect,possible \
     "$builds/linux/bin/$program" --gtest_brief=1 || status=1
 done

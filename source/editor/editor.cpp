@@ -22,7 +22,7 @@ Editor::Editor(EditorController& controller, WindowServices& services)
     : EditorView(controller.editController(), nullptr),
       services_(services),
       controller_(&controller),
-      presets_(services),
+      presets_(warnings_),
       controls_(kEditorControls.begin(), kEditorControls.end()) {
   setRect(ViewRect(0, 0, kDesignWidth, kDesignHeight));
   // Without a token the editor still works; its paints just draw nothing.
@@ -52,9 +52,13 @@ tresult PLUGIN_API Editor::attached(void* parent, FIDString type) {
   const bool resizeOwed = plugFrame != nullptr && !sameSize(hostSize_, scaledSize_);
   if (resizeOwed) rect = hostSize_;
 
-  window_ = services_.createWindow(parent, rect.getWidth(), rect.getHeight(), *this);
-  if (window_ == nullptr) return kResultFalse;
-  services_.startTimer(window_, kEditorTimerId, kEditorTimerIntervalMs);
+  attachedServices_ = services_.servicesForFrame(plugFrame);
+  window_ = windowServices().createWindow(parent, rect.getWidth(), rect.getHeight(), *this);
+  if (window_ == nullptr) {
+    attachedServices_.reset();
+    return kResultFalse;
+  }
+  windowServices().startTimer(window_, kEditorTimerId, kEditorTimerIntervalMs);
   // No normalized value is -1, so the first tick always repaints.
   valueCache_.fill(-1.0);
   const tresult result = EditorView::attached(parent, type);
@@ -76,8 +80,8 @@ tresult PLUGIN_API Editor::onSize(ViewRect* newSize) {
   rect = *newSize;
   hostSize_ = *newSize;
   if (window_ != nullptr) {
-    services_.setWindowSize(window_, newSize->getWidth(), newSize->getHeight());
-    services_.invalidate(window_);
+    windowServices().setWindowSize(window_, newSize->getWidth(), newSize->getHeight());
+    windowServices().invalidate(window_);
   }
   return kResultOk;
 }
@@ -105,6 +109,7 @@ tresult PLUGIN_API Editor::setContentScaleFactor(ScaleFactor factor) {
 
 void Editor::onPaint(Canvas& canvas, int width, int height) {
   paintEditor(canvas, paintState(), *controller_, width, height);
+  if (!messages_.empty()) drawMessagePanel(canvas, palette_, messages_.front());
 }
 
 void Editor::onTimer() { refreshFromController(); }
@@ -138,7 +143,7 @@ void Editor::startDrag(int row, int clientY) {
   dragIndex_ = row;
   dragStartValue_ = controller_->getParamNormalized(id);
   controller_->beginEdit(id);
-  if (window_ != nullptr) services_.captureMouse(window_);
+  if (window_ != nullptr) windowServices().captureMouse(window_);
 }
 
 bool Editor::finishDrag() {
@@ -155,15 +160,22 @@ EditorPaintState Editor::paintState() const {
 }
 
 void Editor::invalidate() {
-  if (window_ != nullptr) services_.invalidate(window_);
+  if (window_ != nullptr) windowServices().invalidate(window_);
 }
 
 void Editor::closeWindow() {
   if (window_ == nullptr) return;
   finishDrag();
-  services_.stopTimer(window_, kEditorTimerId);
-  services_.destroyWindow(window_);
+  windowServices().stopTimer(window_, kEditorTimerId);
+  windowServices().destroyWindow(window_);
   window_ = nullptr;
+  attachedServices_.reset();
+  // Warnings go with their window, as message boxes go with their owner; and the pointer is
+  // over no control of a window that is gone, whose leave is never reported.
+  messages_.clear();
+  pressClosedMessage_ = false;
+  hoverIndex_ = -1;
+  hoveredButton_ = 0;
 }
 
 }  // namespace riser

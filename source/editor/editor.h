@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "editor/editor_controller.h"
 #include "editor/editor_layout.h"
 #include "editor/hit_test.h"
+#include "editor/message_panel.h"
 #include "editor/paint_editor.h"
 #include "editor/palette.h"
 #include "editor/window_services.h"
@@ -39,13 +42,16 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
-  /// True only for the window system's own view type ("HWND" on Windows).
+  /// True only for the window system's own view type ("HWND" on Windows, "X11EmbedWindowID"
+  /// on Linux).
   Steinberg::tresult PLUGIN_API isPlatformTypeSupported(Steinberg::FIDString type) override;
-  /// Creates the child window in `parent` and starts the refresh timer. When a content scale
-  /// came before and the host's window still has the size it was told earlier, asks the host's
-  /// frame for the scaled size.
+  /// Creates the child window in `parent` and starts the refresh timer, on window services of
+  /// their own for the host's frame when the given ones make such (X11: on the frame's run
+  /// loop). When a content scale came before and the host's window still has the size it was
+  /// told earlier, asks the host's frame for the scaled size.
   Steinberg::tresult PLUGIN_API attached(void* parent, Steinberg::FIDString type) override;
-  /// Ends a knob drag, stops the timer and destroys the window.
+  /// Ends a knob drag, stops the timer and destroys the window, and with it what hangs on it:
+  /// its menus, dialogs and warnings, and the services made for the attach.
   Steinberg::tresult PLUGIN_API removed() override;
   /// Takes the host's new size and resizes the window to it.
   Steinberg::tresult PLUGIN_API onSize(Steinberg::ViewRect* newSize) override;
@@ -89,6 +95,9 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   void onCaptureChanged() override;
   /// Clears the hover state.
   void onMouseLeave() override;
+  /// Shows the warning in a panel over the editor, after those already shown are closed. While
+  /// a panel is shown only its OK button acts; a knob drag ends when it opens.
+  void onWarning(const std::string& caption, const std::string& message) override;
 
   /// The row of `controls` shown on the current page under a design point, or -1.
   int hitTestControl(double x, double y) const;
@@ -97,7 +106,8 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   /// The choice menu of the Selector in `row`; a choice becomes one edit.
   void openSelectorMenu(int row);
 
-  // Preset actions (preset_actions.cpp). Menus, dialogs and warnings are owned by the window.
+  // Preset actions (preset_actions.cpp). Menus, dialogs and warnings are owned by the window;
+  // what follows a menu or a dialog happens when it reports, which may be after the call.
 
   /// The preset menu: factory and user presets with the current one checked, and the file actions.
   void showPresetMenu();
@@ -132,6 +142,8 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   int hoveredButton() const { return hoveredButton_; }
   double dragStartValue() const { return dragStartValue_; }
   const std::string& presetText() const { return presetText_; }
+  /// The warning shown over the editor, or null.
+  const EditorMessage* shownMessage() const { return messages_.empty() ? nullptr : &messages_.front(); }
   const EditorPalette& palette() const { return palette_; }
 
   // clang-format off
@@ -150,6 +162,8 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   void closeWindow();
 
   void pressAt(int x, int y);
+  /// A press while a warning is shown: on the OK button it closes the warning.
+  void pressOnMessage(int x, int y);
   void moveTo(int x, int y);
   /// The hover of the control and preset button under a client point.
   void hoverAt(int x, int y);
@@ -162,8 +176,16 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   void applyEditSteps(std::uint32_t id, double value);
   /// Ends a drag in progress and releases the mouse capture it took.
   void endDrag();
-  /// Shows a popup menu at a client point, ending a drag first; the chosen command or 0.
-  int showMenu(const PopupMenu& menu, ClientPoint at);
+  /// Shows a popup menu at a client point, at the content scale, ending a drag first; `chosen`
+  /// gets the chosen command or 0.
+  void showMenu(PopupMenu menu, ClientPoint at, std::function<void(int command)> chosen);
+  /// What the editor does when a menu or a dialog shown for window `shownFor` reports: `then`,
+  /// unless that window has gone since. A report that comes later from the window system's
+  /// loop (`fromLoop`), not from inside the request, is handled as a press is: a drag begun
+  /// meanwhile ends first, and the hover follows the pointer afterwards.
+  void takeReport(NativeWindow shownFor, bool fromLoop, const std::function<void()>& then);
+  /// What the save (true) or load dialog reported.
+  void takeDialogResult(bool forSaving, const FileDialogResult& result);
   /// Measures the drag from here on from `value` at the pointer's last position, so that a
   /// change of the factor or a wheel step is not undone by the next move.
   void restartDragFrom(double value);
@@ -172,8 +194,26 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
 
   void savePresetAs(const std::filesystem::path& path);
 
+  /// The preset browser's warnings go through the window services of the moment.
+  class Warnings final : public MessageBoxes {
+   public:
+    explicit Warnings(Editor& editor) : editor_(editor) {}
+    void showWarning(NativeWindow owner, const std::string& caption, const std::string& message) override {
+      editor_.windowServices().showWarning(owner, caption, message);
+    }
+
+   private:
+    Editor& editor_;
+  };
+
+  /// The services of the window: those made for the host's frame at the attach, else those the
+  /// editor was given.
+  WindowServices& windowServices() { return attachedServices_ ? *attachedServices_ : services_; }
+
   WindowServices& services_;
+  std::unique_ptr<WindowServices> attachedServices_;
   EditorController* controller_;
+  Warnings warnings_{*this};
   PresetBrowser presets_;
   NativeWindow window_ = nullptr;
   std::uintptr_t graphicsToken_ = 0;
@@ -195,6 +235,11 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   std::int32_t dragLastY_ = 0;
   bool dragFine_ = false;
   std::string presetText_;
+  // The warnings shown in the editor, the one on top first; and whether the last press closed
+  // one, so that the second press of a double click there is a press of its own, as it is after
+  // a message box.
+  std::deque<EditorMessage> messages_;
+  bool pressClosedMessage_ = false;
   const EditorPalette palette_ = kEditorPalette;
 };
 

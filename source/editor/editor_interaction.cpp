@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "editor/editor_controller.h"
@@ -53,6 +55,17 @@ void Editor::onCaptureChanged() {
   guarded([&] { finishDrag(); });
 }
 
+void Editor::onWarning(const std::string& caption, const std::string& message) {
+  guarded([&] {
+    // The panel takes the mouse, as a message box does.
+    endDrag();
+    messages_.push_back(EditorMessage{caption, message});
+    hoverIndex_ = -1;
+    hoveredButton_ = 0;
+    invalidate();
+  });
+}
+
 void Editor::onMouseLeave() {
   guarded([&] {
     if (dragIndex_ >= 0) return;
@@ -77,8 +90,9 @@ void Editor::openSelectorMenu(int row) {
   const PopupMenu menu = selectorMenu(id, controller_->getParamNormalized(id));
   // The menu hangs from the box's bottom-left corner.
   const ClientPoint at = scaledClientPoint(spec.x, static_cast<double>(spec.y) + spec.h, contentScale_);
-  const int command = showMenu(menu, at);
-  if (const std::optional<double> value = selectorChoice(id, command)) setParameterFromEditor(id, *value);
+  showMenu(menu, at, [this, id](int command) {
+    if (const std::optional<double> value = selectorChoice(id, command)) setParameterFromEditor(id, *value);
+  });
 }
 
 void Editor::applyEditSteps(std::uint32_t id, double value) {
@@ -89,13 +103,29 @@ void Editor::applyEditSteps(std::uint32_t id, double value) {
 }
 
 void Editor::endDrag() {
-  if (finishDrag()) services_.releaseMouse();
+  if (finishDrag()) windowServices().releaseMouse();
 }
 
-int Editor::showMenu(const PopupMenu& menu, ClientPoint at) {
-  // The menu's own loop takes the mouse; a drag would never hear its release.
+void Editor::showMenu(PopupMenu menu, ClientPoint at, std::function<void(int command)> chosen) {
+  // The menu takes the mouse; a drag would never hear its release.
   endDrag();
-  return services_.showPopupMenu(window_, menu, at.x, at.y);
+  menu.scale = contentScale_;
+  // Set once the request has returned: a report after that comes from the window system's loop.
+  const auto returned = std::make_shared<bool>(false);
+  windowServices().showPopupMenu(window_, menu, at.x, at.y,
+                                 [this, shownFor = window_, returned, chosen = std::move(chosen)](int command) {
+                                   takeReport(shownFor, *returned, [&] { chosen(command); });
+                                 });
+  *returned = true;
+}
+
+void Editor::takeReport(NativeWindow shownFor, bool fromLoop, const std::function<void()>& then) {
+  guarded([&] {
+    if (window_ != shownFor) return;
+    if (fromLoop) endDrag();
+    then();
+    if (fromLoop) hoverAtPointer();
+  });
 }
 
 void Editor::restartDragFrom(double value) {
@@ -114,6 +144,11 @@ void Editor::pressAt(int clientX, int clientY) {
   // A press while a drag is held (its release went elsewhere) ends the drag before it starts
   // anything: a menu, a preset load or another drag would otherwise edit inside its gesture.
   endDrag();
+  pressClosedMessage_ = false;
+  if (!messages_.empty()) {
+    pressOnMessage(clientX, clientY);
+    return;
+  }
   const double x = clientX / contentScale_;
   const double y = clientY / contentScale_;
   const PressRegion region = fixedRegionAt(x, y);
@@ -159,6 +194,14 @@ void Editor::pressAt(int clientX, int clientY) {
   hoverAtPointer();
 }
 
+void Editor::pressOnMessage(int clientX, int clientY) {
+  if (!isOnMessageOkButton(clientX / contentScale_, clientY / contentScale_)) return;
+  messages_.pop_front();
+  pressClosedMessage_ = true;
+  invalidate();
+  if (messages_.empty()) hoverAt(clientX, clientY);
+}
+
 void Editor::hoverAt(int clientX, int clientY) {
   const double x = clientX / contentScale_;
   const double y = clientY / contentScale_;
@@ -170,12 +213,12 @@ void Editor::hoverAt(int clientX, int clientY) {
     invalidate();
   }
   // Asked on every move: the window system forgets the request once the leave is reported.
-  if (window_ != nullptr) services_.trackMouseLeave(window_);
+  if (window_ != nullptr) windowServices().trackMouseLeave(window_);
 }
 
 void Editor::hoverAtPointer() {
-  if (window_ == nullptr || dragIndex_ >= 0) return;
-  const std::optional<Point> pointer = services_.pointerPosition(window_);
+  if (window_ == nullptr || dragIndex_ >= 0 || !messages_.empty()) return;
+  const std::optional<Point> pointer = windowServices().pointerPosition(window_);
   if (!pointer) return;
   const bool inside =
       pointer->x >= 0 && pointer->y >= 0 && pointer->x < rect.getWidth() && pointer->y < rect.getHeight();
@@ -189,9 +232,10 @@ void Editor::hoverAtPointer() {
 }
 
 void Editor::moveTo(int clientX, int clientY) {
+  if (!messages_.empty()) return;
   if (dragIndex_ >= 0) {
     const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(dragIndex_)].paramId);
-    const bool fine = services_.isShiftDown();
+    const bool fine = windowServices().isShiftDown();
     if (fine != dragFine_) {
       // Only the travel from here on takes the new factor.
       const double reached = dragValue(dragStartValue_, dragStartY_, dragLastY_, dragFine_, contentScale_);
@@ -208,7 +252,7 @@ void Editor::moveTo(int clientX, int clientY) {
 void Editor::resetAt(int clientX, int clientY) {
   const double x = clientX / contentScale_;
   const double y = clientY / contentScale_;
-  if (doubleClickPressesAgain(fixedRegionAt(x, y).target)) {
+  if (!messages_.empty() || pressClosedMessage_ || doubleClickPressesAgain(fixedRegionAt(x, y).target)) {
     pressAt(clientX, clientY);
     return;
   }
@@ -221,8 +265,9 @@ void Editor::resetAt(int clientX, int clientY) {
 }
 
 void Editor::wheelAt(int screenX, int screenY, int delta, bool shiftFlag) {
+  if (!messages_.empty()) return;
   const Point client =
-      services_.screenToClient(window_, Point{static_cast<float>(screenX), static_cast<float>(screenY)});
+      windowServices().screenToClient(window_, Point{static_cast<float>(screenX), static_cast<float>(screenY)});
   const int row = hitTestControl(client.x / contentScale_, client.y / contentScale_);
   if (row < 0) return;
   const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(row)].paramId);

@@ -25,11 +25,13 @@ class HeadlessWindowServices final : public WindowServices {
   bool isShiftDown() override { return false; }
   Point screenToClient(NativeWindow /*window*/, Point screen) override { return screen; }
   std::optional<Point> pointerPosition(NativeWindow /*window*/) override { return std::nullopt; }
-  int showPopupMenu(NativeWindow /*window*/, const PopupMenu& /*menu*/, int /*clientX*/, int /*clientY*/) override {
-    return 0;
+  void showPopupMenu(NativeWindow /*window*/, const PopupMenu& /*menu*/, int /*clientX*/, int /*clientY*/,
+                     std::function<void(int command)> done) override {
+    if (done) done(0);
   }
-  FileDialogResult showFileDialog(NativeWindow /*window*/, const FileDialogRequest& /*request*/) override {
-    return FileDialogResult{FileDialogOutcome::failed, {}};
+  void showFileDialog(NativeWindow /*window*/, const FileDialogRequest& /*request*/,
+                      std::function<void(const FileDialogResult& result)> done) override {
+    if (done) done(FileDialogResult{FileDialogOutcome::failed, {}});
   }
   bool openFolder(NativeWindow /*window*/, const std::filesystem::path& /*folder*/) override { return false; }
   void showWarning(NativeWindow owner, const std::string& caption, const std::string& message) override {

@@ -3,6 +3,7 @@
 // sound changes only through the controller's preset operations; every failure is shown in a
 // warning box.
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,8 +21,15 @@ namespace riser {
 namespace {
 
 constexpr const char* kDialogFailedMessage = "The file dialog could not be opened.";
+// Only the X11 back-end has no dialog of its own: it runs one of these programs.
+constexpr const char* kNoDialogProgramMessage =
+    "No file dialog program was found. Install the package zenity or kdialog.";
 constexpr const char* kWrongExtensionMessage = "Please use the ." ASCENTRA_PRESET_EXTENSION " file extension.";
+#ifdef _WIN32
 constexpr const char* kFolderNotOpenedMessage = "Cannot open the preset folder in Explorer.";
+#else
+constexpr const char* kFolderNotOpenedMessage = "Cannot open the preset folder in the file manager.";
+#endif
 
 }  // namespace
 
@@ -34,18 +42,18 @@ void Editor::showPresetMenu() {
   const PopupMenu menu = buildPresetMenu(factory, userPresets, currentName, controller_->findFactoryPreset());
 
   const ClientPoint at = scaledClientPoint(kPresetMenuAnchorX, kPresetMenuAnchorY, contentScale_);
-  const int command = showMenu(menu, at);
-
-  const PresetMenuChoice choice = presetMenuChoice(command, factory.size(), userPresets.size());
-  switch (choice.action) {
-    case PresetMenuAction::applyFactory: controller_->applyFactoryPreset(static_cast<int>(choice.index)); break;
-    case PresetMenuAction::loadUser: loadUserPresetFile(userPresets[choice.index].path); break;
-    case PresetMenuAction::saveAs: showPresetFileDialog(true); break;
-    case PresetMenuAction::loadFile: showPresetFileDialog(false); break;
-    case PresetMenuAction::openFolder: openUserPresetFolder(); break;
-    case PresetMenuAction::none: break;
-  }
-  invalidate();
+  showMenu(menu, at, [this, userPresets](int command) {
+    const PresetMenuChoice choice = presetMenuChoice(command, kFactoryPresets().size(), userPresets.size());
+    switch (choice.action) {
+      case PresetMenuAction::applyFactory: controller_->applyFactoryPreset(static_cast<int>(choice.index)); break;
+      case PresetMenuAction::loadUser: loadUserPresetFile(userPresets[choice.index].path); break;
+      case PresetMenuAction::saveAs: showPresetFileDialog(true); break;
+      case PresetMenuAction::loadFile: showPresetFileDialog(false); break;
+      case PresetMenuAction::openFolder: openUserPresetFolder(); break;
+      case PresetMenuAction::none: break;
+    }
+    invalidate();
+  });
 }
 
 void Editor::stepPreset(int direction) {
@@ -73,10 +81,18 @@ void Editor::showPresetFileDialog(bool forSaving) {
     initialName = proposedPresetFileName(currentName, factoryIndex, kFactoryPresets());
   }
 
-  const FileDialogResult result =
-      services_.showFileDialog(window_, presetFileDialogRequest(forSaving, folder, initialName));
-  if (result.outcome == FileDialogOutcome::failed) {
-    showPresetWarning(kDialogFailedMessage);
+  // Set once the request has returned: a report after that comes from the window system's loop.
+  const auto returned = std::make_shared<bool>(false);
+  windowServices().showFileDialog(window_, presetFileDialogRequest(forSaving, folder, initialName),
+                                  [this, forSaving, shownFor = window_, returned](const FileDialogResult& result) {
+                                    takeReport(shownFor, *returned, [&] { takeDialogResult(forSaving, result); });
+                                  });
+  *returned = true;
+}
+
+void Editor::takeDialogResult(bool forSaving, const FileDialogResult& result) {
+  if (result.outcome == FileDialogOutcome::failed || result.outcome == FileDialogOutcome::unavailable) {
+    showPresetWarning(result.outcome == FileDialogOutcome::failed ? kDialogFailedMessage : kNoDialogProgramMessage);
     return;
   }
   if (result.outcome != FileDialogOutcome::chosen) return;  // cancelled: nothing to say
@@ -110,7 +126,7 @@ bool Editor::loadUserPresetFile(const std::filesystem::path& path) {
 void Editor::openUserPresetFolder() {
   std::filesystem::path folder;
   if (!presets_.locateFolder(window_, folder)) return;
-  if (!services_.openFolder(window_, folder)) showPresetWarning(kFolderNotOpenedMessage);
+  if (!windowServices().openFolder(window_, folder)) showPresetWarning(kFolderNotOpenedMessage);
 }
 
 }  // namespace riser

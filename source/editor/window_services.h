@@ -7,10 +7,17 @@
 //
 // Every call takes the window it concerns, so one implementation serves any number of editors.
 // Texts are UTF-8; an implementation converts them at the window-system boundary.
+//
+// Menus and file dialogs report how they ended through a function: a window system whose
+// menus and dialogs are modal (Win32) calls it before the request returns; one that must not
+// stop the host's loop (X11) calls it later, from that loop. Either way it is called once, and
+// never once the window it was shown for has been destroyed.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +25,10 @@
 #include "editor/canvas.h"
 #include "os/message_box.h"
 #include "os/native_window.h"
+
+namespace Steinberg {
+class IPlugFrame;
+}  // namespace Steinberg
 
 namespace riser {
 
@@ -44,6 +55,10 @@ class WindowEvents {
   virtual void onCaptureChanged() {}
   /// The pointer left the window after trackMouseLeave asked to hear of it.
   virtual void onMouseLeave() {}
+
+  /// A warning owned by the window, from a window system without message boxes of its own
+  /// (X11): the receiver shows it in the window until the user closes it.
+  virtual void onWarning(const std::string& /*caption*/, const std::string& /*message*/) {}
 };
 
 /// One entry of a popup menu.
@@ -60,6 +75,9 @@ struct MenuItem {
 
 struct PopupMenu {
   std::vector<MenuItem> items;
+  /// The editor's content scale, for menus the plug-in draws itself (X11); system menus (Win32)
+  /// have the system's size.
+  double scale = 1.0;
 };
 
 /// An open or save dialog, with the settings an implementation passes on to the system's dialog
@@ -77,7 +95,9 @@ struct FileDialogRequest {
   std::uint32_t flags = 0;            // the OFN_ flags
 };
 
-enum class FileDialogOutcome { chosen, cancelled, failed };
+/// How a file dialog ended: a file chosen, cancelled by the user, failed to open, or not
+/// available at all (no dialog program installed, on X11).
+enum class FileDialogOutcome { chosen, cancelled, failed, unavailable };
 
 struct FileDialogResult {
   FileDialogOutcome outcome = FileDialogOutcome::cancelled;
@@ -86,9 +106,15 @@ struct FileDialogResult {
 
 class WindowServices : public MessageBoxes {
  public:
-  /// The platform view type whose parents this window system can hold ("HWND"), or null when
-  /// it can hold none.
+  /// The platform view type whose parents this window system can hold ("HWND",
+  /// "X11EmbedWindowID"), or null when it can hold none.
   virtual const char* platformType() const = 0;
+
+  /// Services of their own for an editor attached in the host whose frame is `frame` (null when
+  /// the host set none), which the editor uses until it is removed; null when these services
+  /// serve it themselves, as most window systems' do. The X11 services make a set on the
+  /// host's run loop, which only the frame hands out.
+  virtual std::unique_ptr<WindowServices> servicesForFrame(Steinberg::IPlugFrame* /*frame*/) { return nullptr; }
 
   /// Starts the drawing library for one editor; 0 when it did not start. Painting still
   /// works without it, it just draws nothing.
@@ -118,11 +144,13 @@ class WindowServices : public MessageBoxes {
   /// Where the pointer is now, in the window's client pixels; none when that cannot be told.
   virtual std::optional<Point> pointerPosition(NativeWindow window) = 0;
 
-  /// Shows the menu modally with its top-left corner at a client point of the window; the chosen
-  /// command, or 0 when the menu was dismissed.
-  virtual int showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) = 0;
-  /// A modal open or save dialog owned by the window.
-  virtual FileDialogResult showFileDialog(NativeWindow window, const FileDialogRequest& request) = 0;
+  /// Shows the menu with its top-left corner at a client point of the window; `done` gets the
+  /// chosen command, or 0 when the menu was dismissed or could not open.
+  virtual void showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY,
+                             std::function<void(int command)> done) = 0;
+  /// An open or save dialog owned by the window; `done` gets how it ended.
+  virtual void showFileDialog(NativeWindow window, const FileDialogRequest& request,
+                              std::function<void(const FileDialogResult& result)> done) = 0;
   /// Opens the folder in the system's file manager; false when that could not be started.
   virtual bool openFolder(NativeWindow window, const std::filesystem::path& folder) = 0;
   // Warning boxes: MessageBoxes::showWarning (owner, caption, message).

@@ -1,6 +1,7 @@
 // The exported entry points of the Linux module.
 
 #include "entry/module_entry.h"
+#include "gui_cairo/cairo_residence.h"
 #include "os/module_handle.h"
 #include "pluginterfaces/base/ipluginbase.h"
 
@@ -8,6 +9,8 @@ extern "C" {
 
 SMTG_EXPORT_SYMBOL bool ModuleEntry(void* sharedLibraryHandle) {
   riser::setModuleHandle(sharedLibraryHandle);
+  // The editor draws with cairo, whose libraries must outlive the module (see there).
+  riser::keepCairoLoaded();
   return riser::moduleInit();
 }
 

@@ -3,6 +3,8 @@
 #include "controller/controller.h"
 #if defined(_WIN32)
 #include "gui_win32/window_services_win32.h"
+#else
+#include "gui_x11/x11_window_services.h"
 #endif
 #include "processor/processor.h"
 #include "sdk/class_ids.h"
@@ -17,7 +19,7 @@ WindowServices& editorWindowServices() {
 #if defined(_WIN32)
   return win32WindowServices();
 #else
-  return headlessWindowServices();
+  return x11WindowServices();
 #endif
 }
 

@@ -11,7 +11,7 @@ namespace riser {
 inline constexpr const char* kSdkVersionString = "VST 3.8.1";
 inline constexpr const char* kProcessorSubCategories = "Instrument|Synth";
 
-/// The window system the module's editors use: Win32 on Windows; none elsewhere.
+/// The window system the module's editors use: Win32 on Windows, X11 on Linux.
 WindowServices& editorWindowServices();
 
 Steinberg::PFactoryInfo factoryInfo();

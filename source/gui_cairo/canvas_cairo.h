@@ -27,6 +27,8 @@ class CairoCanvas final : public Canvas {
   bool ok() const;
   /// The colour of one pixel (not premultiplied); 0 outside the image.
   Argb pixel(int x, int y) const;
+  /// The image itself, for copying it elsewhere (onto a window); the canvas keeps owning it.
+  cairo_surface_t* surface() const { return surface_; }
   /// Writes the image as a PNG file; false when it could not be written.
   bool writePng(const std::filesystem::path& file) const;
   /// The font family texts are set in: "Segoe UI" when installed, else the generic sans-serif.

@@ -277,6 +277,18 @@ int Win32WindowServices::showPopupMenu(NativeWindow window, const PopupMenu& men
   return command;
 }
 
+void Win32WindowServices::showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY,
+                                        std::function<void(int command)> done) {
+  const int command = showPopupMenu(window, menu, clientX, clientY);
+  if (done) done(command);
+}
+
+void Win32WindowServices::showFileDialog(NativeWindow window, const FileDialogRequest& request,
+                                         std::function<void(const FileDialogResult& result)> done) {
+  const FileDialogResult result = showFileDialog(window, request);
+  if (done) done(result);
+}
+
 FileDialogResult Win32WindowServices::showFileDialog(NativeWindow window, const FileDialogRequest& request) {
   const std::unique_ptr<Win32FileDialog> dialog = win32FileDialog(static_cast<HWND>(window), request);
   const BOOL chosen =

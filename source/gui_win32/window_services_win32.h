@@ -94,8 +94,15 @@ class Win32WindowServices final : public WindowServices {
   bool isShiftDown() override;
   Point screenToClient(NativeWindow window, Point screen) override;
   std::optional<Point> pointerPosition(NativeWindow window) override;
-  int showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) override;
-  FileDialogResult showFileDialog(NativeWindow window, const FileDialogRequest& request) override;
+  /// TrackPopupMenu and the common dialogs are modal: both report before they return.
+  void showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY,
+                     std::function<void(int command)> done) override;
+  void showFileDialog(NativeWindow window, const FileDialogRequest& request,
+                      std::function<void(const FileDialogResult& result)> done) override;
+  /// The modal menu: the chosen command, or 0 when it was dismissed.
+  int showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY);
+  /// The modal open or save dialog.
+  FileDialogResult showFileDialog(NativeWindow window, const FileDialogRequest& request);
   bool openFolder(NativeWindow window, const std::filesystem::path& folder) override;
   void showWarning(NativeWindow owner, const std::string& caption, const std::string& message) override;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -51,36 +52,62 @@ class EditGestureTest : public InteractionFixture {
       case InputKind::leave: editor->onMouseLeave(); break;
     }
   }
+
+  /// The random input of sequences 1..count, the gestures checked after every event, after
+  /// what `afterEvent` then does, and after the host removes the editor at each end.
+  /// `beforeEvent` sees each event before it is delivered.
+  void playSequences(std::uint32_t count, const std::function<void(const InputEvent&)>& beforeEvent,
+                     const std::function<void(std::mt19937& answers)>& afterEvent) {
+    GesturePairing pairing;
+    for (std::uint32_t seed = 1; seed <= count; ++seed) {
+      handler.clear();
+      pairing.reset();
+      services.shiftDown = false;
+      std::mt19937 answers(seed);
+      const std::vector<InputEvent> events = randomInput(seed, kEventsPerSequence, true);
+      for (std::size_t i = 0; i < events.size(); ++i) {
+        if (beforeEvent) beforeEvent(events[i]);
+        deliver(events[i], answers);
+        ASSERT_TRUE(pairing.check(handler.calls()))
+            << "seed " << seed << ", event " << i << " (" << inputName(events[i].kind) << ")";
+        if (!afterEvent) continue;
+        afterEvent(answers);
+        ASSERT_TRUE(pairing.check(handler.calls())) << "seed " << seed << ", after event " << i;
+      }
+      // What the host does at the end of a session.
+      editor->removed();
+      ASSERT_TRUE(pairing.check(handler.calls())) << "seed " << seed << ", removal";
+      ASSERT_TRUE(pairing.open().empty()) << "seed " << seed << ": a gesture outlived the editor";
+      ASSERT_EQ(editor->attached(kParent, "HWND"), Steinberg::kResultOk);
+    }
+  }
 };
 
 TEST_F(EditGestureTest, EveryInputSequenceKeepsTheGesturesPairedAndUnnested) {
-  GesturePairing pairing;
   // How often each kind of event came while a drag was held: the overlaps this test is for.
   std::map<InputKind, int> duringDrags;
-  for (std::uint32_t seed = 1; seed <= kSequences; ++seed) {
-    handler.clear();
-    pairing.reset();
-    services.shiftDown = false;
-    std::mt19937 answers(seed);
-    const std::vector<InputEvent> events = randomInput(seed, kEventsPerSequence, true);
-    for (std::size_t i = 0; i < events.size(); ++i) {
-      if (editor->dragIndex() >= 0) ++duringDrags[events[i].kind];
-      deliver(events[i], answers);
-      ASSERT_TRUE(pairing.check(handler.calls()))
-          << "seed " << seed << ", event " << i << " (" << inputName(events[i].kind) << ")";
-    }
-    // What the host does at the end of a session.
-    editor->removed();
-    ASSERT_TRUE(pairing.check(handler.calls())) << "seed " << seed << ", removal";
-    ASSERT_TRUE(pairing.open().empty()) << "seed " << seed << ": a gesture outlived the editor";
-    ASSERT_EQ(editor->attached(kParent, "HWND"), Steinberg::kResultOk);
-  }
+  const auto countDuringDrags = [&](const InputEvent& event) {
+    if (editor->dragIndex() >= 0) ++duringDrags[event.kind];
+  };
+  playSequences(kSequences, countDuringDrags, nullptr);
   for (const InputKind kind : {InputKind::press, InputKind::move, InputKind::release, InputKind::wheel,
                                InputKind::doubleClick, InputKind::shiftDown, InputKind::captureLost,
                                InputKind::pageSwitch, InputKind::selectorMenu, InputKind::presetAction,
                                InputKind::closeEditor}) {
     EXPECT_GT(duringDrags[kind], 100) << inputName(kind) << " during a drag";
   }
+}
+
+TEST_F(EditGestureTest, MenusThatReportLaterKeepTheGesturesPairedAndUnnested) {
+  // As on X11: the menus report from the window system's loop, after more input.
+  services.reportLater = true;
+  int reportsDuringDrags = 0;
+  playSequences(kSequences / 3, nullptr, [&](std::mt19937& answers) {
+    if (!services.menuOpen() || answers() % 3 != 0) return;
+    if (editor->dragIndex() >= 0) ++reportsDuringDrags;
+    services.finishMenu();
+  });
+  EXPECT_GT(reportsDuringDrags, 50);
 }
 
 // The cases the random input found, written out.

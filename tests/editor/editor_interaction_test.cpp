@@ -501,6 +501,39 @@ TEST_F(EditorInteractionTest, AfterAMenuOrDialogTheHoverFollowsWhereThePointerIs
   }
 }
 
+TEST_F(EditorInteractionTest, AMenuThatReportsLaterActsThenAndTheHoverFollowsThePointerAfterIt) {
+  services.reportLater = true;
+  click(500, 350);  // page 1
+  services.menuAnswers = {202};
+  services.clearCalls();
+  handler.clear();
+  click(kGateStartX, kGateStartY);
+  ASSERT_TRUE(services.menuOpen());
+  EXPECT_TRUE(handler.calls().empty()) << "nothing is chosen yet";
+
+  // Meanwhile the pointer has gone onto the LENGTH Selector; the window heard nothing of it.
+  services.pointer = Point{kLengthX, kLengthY};
+  services.clearCalls();
+  ASSERT_TRUE(services.finishMenu());
+  EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{{HandlerCallKind::beginEdit, kGateStart},
+                                                       {HandlerCallKind::performEdit, kGateStart, 0.5},
+                                                       {HandlerCallKind::endEdit, kGateStart}}));
+  EXPECT_EQ(editor->hoverIndex(), editor->hitTestControl(kLengthX, kLengthY));
+  ASSERT_FALSE(services.calls().empty());
+  EXPECT_EQ(services.calls().back(), (ServiceCall{ServiceCallKind::trackMouseLeave, window}))
+      << "the hover is taken after the choice";
+
+  // Closed while a menu is open, the editor hears nothing of it any more and edits nothing.
+  services.menuAnswers = {201};
+  click(kGateStartX, kGateStartY);
+  ASSERT_TRUE(services.menuOpen());
+  editor->removed();
+  EXPECT_FALSE(services.finishMenu());
+  handler.clear();
+  EXPECT_EQ(editor->attached(kParent, "HWND"), Steinberg::kResultOk);
+  EXPECT_TRUE(handler.calls().empty());
+}
+
 TEST_F(EditorInteractionTest, ClicksOnNothingDoNothing) {
   const DesignPoint nothing[] = {{10, 10}, {600, 71}, {729, 80}, {159, 285}, {1030, 770}};
   for (const DesignPoint& at : nothing) click(at.x, at.y);

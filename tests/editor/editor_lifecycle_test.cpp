@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "editor_test_support.h"
+#include "fake_plug_frame.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
 namespace riser::test {
@@ -92,6 +93,48 @@ TEST_F(EditorLifecycleTest, AWindowThatCannotBeMadeFailsTheAttachWithoutATimer) 
   EXPECT_NE(attach(), nullptr);
 }
 
+TEST_F(EditorLifecycleTest, AnAttachUsesTheServicesMadeForTheHostsFrameUntilRemoved) {
+  FakePlugFrame frame;
+  ASSERT_EQ(editor->setFrame(&frame), kResultTrue);
+  std::vector<Steinberg::IPlugFrame*> askedFor;
+  FakeWindowServices* made = nullptr;
+  bool failCreation = false;
+  services.servicesForFrameAnswer = [&](Steinberg::IPlugFrame* host) -> std::unique_ptr<WindowServices> {
+    askedFor.push_back(host);
+    auto own = std::make_unique<FakeWindowServices>();
+    own->failWindowCreation = failCreation;
+    own->onDestroyed = [&made] { made = nullptr; };
+    made = own.get();
+    return own;
+  };
+  services.clearCalls();
+
+  const NativeWindow window = attach();
+  EXPECT_EQ(askedFor, std::vector<Steinberg::IPlugFrame*>{&frame});
+  ASSERT_NE(made, nullptr) << "kept while attached";
+  EXPECT_EQ(made->eventsOf(window), static_cast<WindowEvents*>(editor));
+  EXPECT_EQ(made->count(ServiceCallKind::startTimer), 1);
+  // The window, its mouse and the preset actions' warnings all go to the services of the attach.
+  editor->onLeftButtonDown(180, 559);
+  editor->onLeftButtonUp(180, 559);
+  editor->showPresetWarning("Cannot read this preset file.");
+  EXPECT_EQ(made->count(ServiceCallKind::captureMouse), 1);
+  EXPECT_EQ(made->count(ServiceCallKind::showWarning), 1);
+  EXPECT_TRUE(services.calls().empty()) << "nothing went to the given services";
+
+  editor->removed();
+  EXPECT_EQ(made, nullptr) << "given back with the window";
+  EXPECT_TRUE(services.calls().empty());
+
+  // A set whose window cannot be made fails the attach and goes at once.
+  failCreation = true;
+  EXPECT_EQ(editor->attached(kParent, "HWND"), kResultFalse);
+  EXPECT_EQ(askedFor.size(), 2u);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(editor->window(), nullptr);
+  editor->setFrame(nullptr);
+}
+
 TEST_F(EditorLifecycleTest, RemovedStopsTheTimerThenDestroysTheWindow) {
   const NativeWindow window = attach();
   services.clearCalls();
@@ -112,7 +155,12 @@ TEST_F(EditorLifecycleTest, RemovedStopsTheTimerThenDestroysTheWindow) {
 
 TEST_F(EditorLifecycleTest, ReattachingMakesANewWindowAndRestartsTheTimer) {
   const NativeWindow first = attach();
+  // The pointer rests on NOISE LEVEL when the host closes the editor; it is not there on
+  // the new window until it moves there.
+  editor->onMouseMove(180, 559);
+  ASSERT_EQ(editor->hoverIndex(), kNoiseLevelRow);
   editor->removed();
+  EXPECT_EQ(editor->hoverIndex(), -1);
   services.clearCalls();
   const NativeWindow second = attach();
   ASSERT_NE(second, nullptr);

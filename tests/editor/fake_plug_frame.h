@@ -1,6 +1,6 @@
 #pragma once
 // The host's frame around a plug-in view: records every resize request and, like a host,
-// may answer it by resizing the view.
+// may answer it by resizing the view; on Linux it may hand out the host's run loop.
 
 #include <vector>
 
@@ -16,6 +16,10 @@ class FakePlugFrame final : public Steinberg::IPlugFrame {
   /// SDK's editorhost.
   bool skipTheViewsOwnSize = false;
   std::vector<Steinberg::ViewRect> requests;
+#if SMTG_OS_LINUX
+  /// The run loop the frame hands out, as Linux hosts do; none when null.
+  Steinberg::Linux::IRunLoop* runLoop = nullptr;
+#endif
 
   Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override {
     if (newSize == nullptr) return Steinberg::kInvalidArgument;
@@ -35,6 +39,13 @@ class FakePlugFrame final : public Steinberg::IPlugFrame {
       *obj = this;
       return Steinberg::kResultOk;
     }
+#if SMTG_OS_LINUX
+    if (runLoop != nullptr && Steinberg::FUnknownPrivate::iidEqual(_iid, Steinberg::Linux::IRunLoop::iid)) {
+      runLoop->addRef();
+      *obj = runLoop;
+      return Steinberg::kResultOk;
+    }
+#endif
     *obj = nullptr;
     return Steinberg::kNoInterface;
   }

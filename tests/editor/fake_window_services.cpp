@@ -53,6 +53,9 @@ void FakeWindowServices::destroyWindow(NativeWindow window) {
   record(ServiceCallKind::destroyWindow, window);
   windows_.erase(window);
   timers_.erase(window);
+  // What hangs on the window goes with it, unreported.
+  if (openMenu_.window == window) openMenu_ = HeldReport{};
+  if (openDialog_.window == window) openDialog_ = HeldReport{};
 }
 
 void FakeWindowServices::setWindowSize(NativeWindow window, int width, int height) {
@@ -92,23 +95,63 @@ std::optional<Point> FakeWindowServices::pointerPosition(NativeWindow window) {
   return pointer;
 }
 
-int FakeWindowServices::showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) {
-  record(ServiceCallKind::showPopupMenu, window, clientX, clientY);
-  menus_.push_back(menu);
-  if (menuAnswers.empty()) return 0;
-  const int answer = menuAnswers.front();
-  menuAnswers.pop_front();
+namespace {
+
+// The script's next answer, or `fallback` once it is used up.
+template <typename Answer>
+Answer nextAnswer(std::deque<Answer>& answers, Answer fallback) {
+  if (answers.empty()) return fallback;
+  Answer answer = std::move(answers.front());
+  answers.pop_front();
   return answer;
 }
 
-FileDialogResult FakeWindowServices::showFileDialog(NativeWindow window, const FileDialogRequest& request) {
+}  // namespace
+
+void FakeWindowServices::reportOrHold(std::function<void()> report, HeldReport& held, NativeWindow window) {
+  if (!reportLater) {
+    report();
+    return;
+  }
+  held = HeldReport{std::move(report), window};
+}
+
+bool FakeWindowServices::finish(HeldReport& held) {
+  if (!held.report) return false;
+  // Taken out first: the report may open the next menu or dialog.
+  const std::function<void()> report = std::move(held.report);
+  held = HeldReport{};
+  report();
+  return true;
+}
+
+void FakeWindowServices::showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY,
+                                       std::function<void(int command)> done) {
+  record(ServiceCallKind::showPopupMenu, window, clientX, clientY);
+  menus_.push_back(menu);
+  const int answer = nextAnswer(menuAnswers, 0);
+  reportOrHold(
+      [done = std::move(done), answer] {
+        if (done) done(answer);
+      },
+      openMenu_, window);
+}
+
+void FakeWindowServices::showFileDialog(NativeWindow window, const FileDialogRequest& request,
+                                        std::function<void(const FileDialogResult& result)> done) {
   record(ServiceCallKind::showFileDialog, window, request.forSaving ? 1 : 0);
   dialogs_.push_back(request);
-  if (dialogAnswers.empty()) return FileDialogResult{FileDialogOutcome::cancelled, {}};
-  FileDialogResult answer = dialogAnswers.front();
-  dialogAnswers.pop_front();
-  return answer;
+  const FileDialogResult answer = nextAnswer(dialogAnswers, FileDialogResult{FileDialogOutcome::cancelled, {}});
+  reportOrHold(
+      [done = std::move(done), answer] {
+        if (done) done(answer);
+      },
+      openDialog_, window);
 }
+
+bool FakeWindowServices::finishMenu() { return finish(openMenu_); }
+
+bool FakeWindowServices::finishDialog() { return finish(openDialog_); }
 
 bool FakeWindowServices::openFolder(NativeWindow window, const std::filesystem::path& folder) {
   const std::u8string utf8 = folder.u8string();
@@ -118,6 +161,8 @@ bool FakeWindowServices::openFolder(NativeWindow window, const std::filesystem::
 
 void FakeWindowServices::showWarning(NativeWindow owner, const std::string& caption, const std::string& message) {
   record(ServiceCallKind::showWarning, owner, 0, 0, caption + "|" + message);
+  WindowEvents* events = eventsOf(owner);
+  if (warningsToWindows && events != nullptr) events->onWarning(caption, message);
 }
 
 }  // namespace riser::test

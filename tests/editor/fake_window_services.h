@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,6 +54,13 @@ struct ServiceCall {
 
 class FakeWindowServices final : public WindowServices {
  public:
+  FakeWindowServices() = default;
+  ~FakeWindowServices() override {
+    if (onDestroyed) onDestroyed();
+  }
+  FakeWindowServices(const FakeWindowServices&) = delete;
+  FakeWindowServices& operator=(const FakeWindowServices&) = delete;
+
   // --- The script ---
   const char* platformTypeAnswer = "HWND";
   std::uintptr_t graphicsToken = 0x5EED;
@@ -62,6 +71,18 @@ class FakeWindowServices final : public WindowServices {
   std::deque<int> menuAnswers;                 // one per showPopupMenu; 0 (dismissed) once used up
   std::deque<FileDialogResult> dialogAnswers;  // one per showFileDialog; cancelled once used up
   bool openFolderAnswer = true;
+  /// Menus and dialogs report before showPopupMenu and showFileDialog return, as modal ones
+  /// do; with this set they stay open until the test reports them, as on X11. The answer is
+  /// the script's when the menu or dialog opens; a new one, or its window's destruction, drops
+  /// the one still open without a report.
+  bool reportLater = false;
+  /// A warning owned by a window also goes to the window's receiver, as on X11.
+  bool warningsToWindows = false;
+  /// What servicesForFrame answers (none: nothing, these serve every frame); it is asked with
+  /// the frame.
+  std::function<std::unique_ptr<WindowServices>(Steinberg::IPlugFrame* frame)> servicesForFrameAnswer;
+  /// Called when the services go.
+  std::function<void()> onDestroyed;
 
   // --- What happened ---
   const std::vector<ServiceCall>& calls() const { return calls_; }
@@ -75,8 +96,17 @@ class FakeWindowServices final : public WindowServices {
   WindowEvents* eventsOf(NativeWindow window) const;
   /// A timer tick for a window, as the window system delivers it while its timer runs.
   void tick(NativeWindow window);
+  /// Whether a menu, or a dialog, waits to report (reportLater).
+  bool menuOpen() const { return static_cast<bool>(openMenu_.report); }
+  bool dialogOpen() const { return static_cast<bool>(openDialog_.report); }
+  /// Reports the menu, or the dialog, that waits; false when none does.
+  bool finishMenu();
+  bool finishDialog();
 
   const char* platformType() const override { return platformTypeAnswer; }
+  std::unique_ptr<WindowServices> servicesForFrame(Steinberg::IPlugFrame* frame) override {
+    return servicesForFrameAnswer ? servicesForFrameAnswer(frame) : nullptr;
+  }
   std::uintptr_t startGraphics() override;
   void shutdownGraphics(std::uintptr_t token) override;
   NativeWindow createWindow(NativeWindow parent, int width, int height, WindowEvents& events) override;
@@ -91,13 +121,24 @@ class FakeWindowServices final : public WindowServices {
   bool isShiftDown() override;
   Point screenToClient(NativeWindow window, Point screen) override;
   std::optional<Point> pointerPosition(NativeWindow window) override;
-  int showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY) override;
-  FileDialogResult showFileDialog(NativeWindow window, const FileDialogRequest& request) override;
+  void showPopupMenu(NativeWindow window, const PopupMenu& menu, int clientX, int clientY,
+                     std::function<void(int command)> done) override;
+  void showFileDialog(NativeWindow window, const FileDialogRequest& request,
+                      std::function<void(const FileDialogResult& result)> done) override;
   bool openFolder(NativeWindow window, const std::filesystem::path& folder) override;
   void showWarning(NativeWindow owner, const std::string& caption, const std::string& message) override;
 
  private:
+  /// A menu's or a dialog's report that waits, and the window it belongs to.
+  struct HeldReport {
+    std::function<void()> report;
+    NativeWindow window = nullptr;
+  };
+
   void record(ServiceCallKind kind, NativeWindow window, int a = 0, int b = 0, std::string text = {});
+  /// Reports at once, or holds the report in `held` while reportLater.
+  void reportOrHold(std::function<void()> report, HeldReport& held, NativeWindow window);
+  static bool finish(HeldReport& held);
 
   std::vector<ServiceCall> calls_;
   std::vector<PopupMenu> menus_;
@@ -105,6 +146,8 @@ class FakeWindowServices final : public WindowServices {
   std::map<NativeWindow, WindowEvents*> windows_;
   std::map<NativeWindow, bool> timers_;
   std::uintptr_t nextWindow_ = 0x1000;
+  HeldReport openMenu_;
+  HeldReport openDialog_;
 };
 
 }  // namespace riser::test

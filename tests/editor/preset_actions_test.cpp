@@ -139,7 +139,7 @@ TEST_F(PresetActionsTest, TheMenuHoldsTheBankTheUserPresetsAndTheFileActions) {
 
 TEST_F(PresetActionsTest, TheMenuOpensAtTheScaledAnchor) {
   ASSERT_EQ(editor->setContentScaleFactor(1.5f), Steinberg::kResultOk);
-  openPresetMenu();
+  EXPECT_EQ(openPresetMenu().scale, 1.5) << "menus drawn by the plug-in take the scale";
   EXPECT_EQ(firstCall(ServiceCallKind::showPopupMenu), (ServiceCall{ServiceCallKind::showPopupMenu, window, 717, 108}));
 }
 
@@ -477,6 +477,38 @@ TEST_F(PresetActionsTest, CancellingShowsNothingAndAFailedDialogIsReported) {
   EXPECT_TRUE(TempFolder::entriesOf(userFolder()).empty());
 }
 
+TEST_F(PresetActionsTest, ADialogThatReportsLaterLoadsOnlyAfterADragBegunMeanwhileHasEnded) {
+  writePreset(userFolder() / "Deep.ascpreset", "Deep", soundWithNoiseLevel(0.44));
+  services.reportLater = true;
+  chooseInDialog(userFolder() / "Deep.ascpreset");
+  click(kLoadX, kButtonY);
+  ASSERT_TRUE(services.dialogOpen());
+
+  // The editor goes on while the dialog is open: a knob is held when the dialog reports.
+  press(180, 559);
+  editor->onMouseMove(180, 534);
+  services.clearCalls();
+  ASSERT_TRUE(services.finishDialog());
+  EXPECT_EQ(current(), "Deep");
+  EXPECT_EQ(editor->dragIndex(), -1);
+  EXPECT_EQ(services.count(ServiceCallKind::releaseMouse), 1);
+  const std::vector<host::HandlerCall>& calls = handler.calls();
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(calls[2], (host::HandlerCall{HandlerCallKind::endEdit, kNoiseLevel})) << "before the preset's edits";
+  EXPECT_EQ(calls[3].kind, HandlerCallKind::startGroupEdit);
+  EXPECT_EQ(controller->getParamNormalized(kNoiseLevel), 0.44);
+}
+
+TEST_F(PresetActionsTest, WithoutADialogProgramTheWarningNamesThePackagesToInstall) {
+  for (const double x : {kSaveAsX, kLoadX}) {
+    services.dialogAnswers = {FileDialogResult{FileDialogOutcome::unavailable, {}}};
+    click(x, kButtonY);
+  }
+  const std::string named = "No file dialog program was found. Install the package zenity or kdialog.";
+  EXPECT_EQ(warnings(), (std::vector<std::string>{named, named}));
+  EXPECT_TRUE(handler.calls().empty());
+}
+
 TEST_F(PresetActionsTest, AFailedSaveIsReportedAndChangesNothing) {
   controller->setCurrentPreset(PresetData{"Kept", controller->collectSoundSettings()});
   handler.clear();
@@ -536,6 +568,13 @@ TEST_F(PresetActionsTest, APresetTheControllerRefusesKeepsTheSound) {
   EXPECT_EQ(current(), "");
 }
 
+// Explorer is the file manager on Windows only.
+#ifdef _WIN32
+constexpr const char* kFolderNotOpenedMessage = "Cannot open the preset folder in Explorer.";
+#else
+constexpr const char* kFolderNotOpenedMessage = "Cannot open the preset folder in the file manager.";
+#endif
+
 TEST_F(PresetActionsTest, TheFolderButtonAndMenuEntryOpenTheUserFolder) {
   click(kFolderX, kButtonY);
   EXPECT_EQ(services.calls(), (std::vector<ServiceCall>{{ServiceCallKind::openFolder, window, 1, 0, utf8(userFolder())},
@@ -545,8 +584,7 @@ TEST_F(PresetActionsTest, TheFolderButtonAndMenuEntryOpenTheUserFolder) {
   services.openFolderAnswer = false;
   click(kFolderX, kButtonY);
   openPresetMenu(3);
-  EXPECT_EQ(warnings(), (std::vector<std::string>{"Cannot open the preset folder in Explorer.",
-                                                  "Cannot open the preset folder in Explorer."}));
+  EXPECT_EQ(warnings(), (std::vector<std::string>{kFolderNotOpenedMessage, kFolderNotOpenedMessage}));
   EXPECT_TRUE(handler.calls().empty());
 }
 

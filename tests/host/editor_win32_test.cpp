@@ -25,6 +25,7 @@
 #include "../editor/host_window_win32.h"
 #include "../editor/random_input.h"
 #include "bundle_fixture.h"
+#include "handler_calls.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
@@ -247,19 +248,7 @@ class EditorWindowTest : public BundleTest {
   double value(ParamID id) const { return pair->controller()->getParamNormalized(id); }
   const std::vector<HandlerCall>& calls() { return pair->handler().calls(); }
 
-  void expectCalls(const std::vector<HandlerCall>& expected) {
-    const std::vector<HandlerCall>& got = calls();
-    ASSERT_EQ(got.size(), expected.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].kind, expected[i].kind) << i;
-      EXPECT_EQ(got[i].id, expected[i].id) << i;
-      EXPECT_NEAR(got[i].value, expected[i].value, 1e-9) << i;
-    }
-  }
-
-  static HandlerCall begin(ParamID id) { return {HandlerCallKind::beginEdit, id}; }
-  static HandlerCall perform(ParamID id, double v) { return {HandlerCallKind::performEdit, id, v}; }
-  static HandlerCall end(ParamID id) { return {HandlerCallKind::endEdit, id}; }
+  void expectCalls(const std::vector<HandlerCall>& expected) { expectHandlerCalls(calls(), expected); }
 
   host::PluginPair* pair = nullptr;
   HWND host = nullptr;

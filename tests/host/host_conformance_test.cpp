@@ -2,17 +2,24 @@
 // through process calls without buffers, hand over blocks larger than announced, switch the
 // sample size between set-ups, restore state at any point of the lifecycle, activate over and
 // over, round-trip the state through the controller, save the bypass, and pass the phrase
-// position on to the controller. Every instance's reference counts must come back to zero.
+// position on to the controller. Every instance's reference counts must come back to zero. On
+// Linux the drawing libraries the module loaded stay once it unloads.
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
+
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bundle_fixture.h"
 #include "host/component_handler.h"
+#include "host/module.h"
 #include "host/parameter_changes.h"
 #include "host/process_context.h"
 #include "pluginterfaces/vst/ivstmessage.h"
@@ -603,6 +610,24 @@ TEST_F(HostConformance, ConnectedHalvesReleaseEachOther) {
     // The fixture's teardown of the pair checks that every reference is gone.
   }
 }
+
+#ifndef _WIN32
+// This program links no drawing library of its own: only the module loads cairo and pixman.
+TEST(ModuleLibraries, CairoAndWhatItLoadedStayInTheProcessOnceTheModuleUnloads) {
+  for (int round = 0; round < 2; ++round) {
+    std::string error;
+    std::unique_ptr<host::Module> module = host::Module::load(bundlePath(), error);
+    ASSERT_NE(module, nullptr) << error;
+    EXPECT_EQ(module->releaseFactory(), 0u);
+    ASSERT_TRUE(module->unload(error)) << error;
+    for (const char* library : {"libcairo.so.2", "libpixman-1.so.0"}) {
+      void* loaded = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+      EXPECT_NE(loaded, nullptr) << library << " went with the module";
+      if (loaded != nullptr) dlclose(loaded);
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace riser::hosttest
