@@ -59,6 +59,11 @@ CairoCanvas::~CairoCanvas() {
   cairo_surface_destroy(surface_);
 }
 
+void CairoCanvas::restart() {
+  cairo_destroy(cr_);
+  cr_ = cairo_create(surface_);
+}
+
 bool CairoCanvas::ok() const {
   return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
 }

@@ -25,6 +25,9 @@ class CairoCanvas final : public Canvas {
   int height() const { return height_; }
   /// False once cairo could not make the image or has stopped drawing on it.
   bool ok() const;
+  /// Starts drawing anew on the same image: scale and drawing state as when made, the pixels
+  /// kept until drawn over. A picture painted again and again needs no new image each time.
+  void restart();
   /// The colour of one pixel (not premultiplied); 0 outside the image.
   Argb pixel(int x, int y) const;
   /// The image itself, for copying it elsewhere (onto a window); the canvas keeps owning it.

@@ -145,6 +145,7 @@ void X11PopupMenu::openSubmenu(std::size_t index, int row) {
 void X11PopupMenu::closeLevelsAfter(std::size_t index) {
   XErrorTrap trap(owner_.display());
   while (levels_.size() > index + 1) {
+    levels_.back()->picture.reset();
     XDestroyWindow(owner_.display(), levels_.back()->window);
     levels_.pop_back();
   }
@@ -257,6 +258,7 @@ void X11PopupMenu::close() {
   XUngrabKeyboard(display, CurrentTime);
   XUngrabPointer(display, CurrentTime);
   while (!levels_.empty()) {
+    levels_.back()->picture.reset();
     XDestroyWindow(display, levels_.back()->window);
     levels_.pop_back();
   }

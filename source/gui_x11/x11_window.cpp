@@ -101,8 +101,9 @@ X11Window::~X11Window() {
   wake_.reset();
   if (wakeFd_ >= 0) close(wakeFd_);
   filter_ = nullptr;
-  picture_.reset();
   XErrorTrap trap(display_);
+  // The picture's surface of the window goes before the window (its host's window may be gone).
+  picture_.reset();
   if (grabbed_) XUngrabPointer(display_, CurrentTime);
   if (window_ != 0 && !windowGone_) XDestroyWindow(display_, window_);
   // Closing waits for the server; what failed (the host's window went first) is trapped.
@@ -360,10 +361,18 @@ void X11Window::paint(Watch& watch) {
   dirty_ = false;
   exposed_ = false;
   if (windowGone_) return;
-  auto picture = std::make_unique<X11Picture>(width_, height_);
-  events_.onPaint(picture->canvas(), width_, height_);
+  // A picture of the window's size is painted over: a new image each time would cost the
+  // allocation, its page faults and its clearing on every repaint.
+  if (picture_ != nullptr && picture_->width() == width_ && picture_->height() == height_) {
+    events_.onPaint(picture_->repaint(), width_, height_);
+  } else {
+    picture_.reset();
+    auto picture = std::make_unique<X11Picture>(width_, height_);
+    events_.onPaint(picture->canvas(), width_, height_);
+    if (watch.destroyed) return;
+    picture_ = std::move(picture);
+  }
   if (watch.destroyed) return;
-  picture_ = std::move(picture);
   present();
 }
 

@@ -46,6 +46,21 @@ TEST(CairoCanvas, FillsInWorldUnitsAfterTheScale) {
   EXPECT_EQ(canvas.pixel(15, 15) >> 24, 0x80u);
 }
 
+TEST(CairoCanvas, RestartingDropsTheLastPaintsScaleAndKeepsItsPixels) {
+  // A window's picture is painted again and again on one canvas: each paint sets its own scale.
+  CairoCanvas canvas(40, 40);
+  canvas.clear(kWhite);
+  canvas.scaleWorld(2.0f, 2.0f);
+  canvas.fillRect({0, 0, 5, 5}, kBlue);  // pixels 0..9
+  canvas.restart();
+  EXPECT_EQ(canvas.pixel(9, 9), kBlue) << "pixels stay until drawn over";
+  canvas.scaleWorld(2.0f, 2.0f);
+  canvas.fillRect({5, 5, 5, 5}, kRed);  // pixels 10..19 again, not 20..39
+  EXPECT_EQ(canvas.pixel(10, 10), kRed);
+  EXPECT_EQ(canvas.pixel(19, 19), kRed);
+  EXPECT_EQ(canvas.pixel(20, 20), kWhite);
+}
+
 TEST(CairoCanvas, ArcsRunClockwiseFromThePositiveXAxis) {
   CairoCanvas canvas(100, 100);
   canvas.clear(kWhite);
