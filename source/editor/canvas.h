@@ -25,6 +25,16 @@ struct Rect {
   float h = 0.0f;
 };
 
+/// A part of an image or window in its pixels, whatever the world's scale.
+struct PixelBox {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  bool operator==(const PixelBox&) const = default;
+};
+
 enum class TextAlign { left, centre };
 
 /// How drawText sets a text: the size is in world units, so text scales with the world.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "editor/motion_graph.h"
 #include "editor/view_size.h"
 
 namespace riser {
@@ -116,12 +117,13 @@ void Editor::onTimer() { refreshFromController(); }
 
 void Editor::refreshFromController() {
   bool valueChanged = false;
+  bool positionChanged = false;
   for (std::uint32_t id = 0; id < static_cast<std::uint32_t>(kParamCount); ++id) {
     const double v = controller_->getParamNormalized(id);
     double& cached = valueCache_[id];
     if (v != cached || std::isnan(v) || std::isnan(cached)) {
       cached = v;
-      valueChanged = true;
+      (id == kPhrasePosition ? positionChanged : valueChanged) = true;
     }
   }
   std::string text = controller_->presetDisplayName();
@@ -130,6 +132,9 @@ void Editor::refreshFromController() {
     invalidate();
   } else if (valueChanged) {
     invalidate();
+  } else if (positionChanged && window_ != nullptr) {
+    // A playing phrase moves only its marker: twenty times a second, the graph alone repaints.
+    windowServices().invalidatePart(window_, phraseMarkerPixels(rect.getWidth(), rect.getHeight()));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "editor/motion_graph.h"
 
+#include "editor/editor_layout.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,6 +44,18 @@ MotionGraphPoints motionGraphPoints(double motionCurve, double lowLevel, double 
 std::optional<float> phraseMarkerX(double phrasePosition) {
   if (!(phrasePosition > 0.0)) return std::nullopt;
   return kGraphLeft + kGraphWidth * static_cast<float>(phrasePosition);
+}
+
+PixelBox phraseMarkerPixels(int width, int height) {
+  // The marker's pen is 2 units wide and anti-aliased; 2 units of margin hold all it colours.
+  constexpr float kMargin = 2.0f;
+  const double sx = static_cast<double>(width) / kDesignWidth;
+  const double sy = static_cast<double>(height) / kDesignHeight;
+  const int left = std::max(0, static_cast<int>(std::floor((kGraphLeft - kMargin) * sx)));
+  const int top = std::max(0, static_cast<int>(std::floor((kGraphTop - kMargin) * sy)));
+  const int right = std::min(width, static_cast<int>(std::ceil((kGraphRight + kMargin) * sx)));
+  const int bottom = std::min(height, static_cast<int>(std::ceil((kGraphBottom + kMargin) * sy)));
+  return PixelBox{left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
 }  // namespace riser

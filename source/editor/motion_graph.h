@@ -26,4 +26,8 @@ MotionGraphPoints motionGraphPoints(double motionCurve, double lowLevel, double 
 /// The x of the phrase-position marker, or none while the position is not above 0.
 std::optional<float> phraseMarkerX(double phrasePosition);
 
+/// The pixels of a window of width x height, showing the design scaled to it, that the marker
+/// can touch wherever it stands: what a change of the phrase position alone repaints.
+PixelBox phraseMarkerPixels(int width, int height);
+
 }  // namespace riser

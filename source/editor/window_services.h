@@ -37,7 +37,8 @@ class WindowEvents {
  public:
   virtual ~WindowEvents() = default;
 
-  /// Draw the whole client area, width x height pixels, onto the canvas.
+  /// Draw the whole client area, width x height pixels, onto the canvas. After invalidatePart
+  /// the canvas may be clipped to the parts asked for: what is drawn is the same either way.
   virtual void onPaint(Canvas& canvas, int width, int height) = 0;
   /// A tick of the refresh timer.
   virtual void onTimer() = 0;
@@ -129,6 +130,12 @@ class WindowServices : public MessageBoxes {
   virtual void setWindowSize(NativeWindow window, int width, int height) = 0;
   /// Asks for a repaint of the whole window, without erasing.
   virtual void invalidate(NativeWindow window) = 0;
+  /// Asks for a repaint of at least the part `box` of the window, without erasing: less to
+  /// paint where the window system repaints in parts, the whole window where it does not.
+  virtual void invalidatePart(NativeWindow window, const PixelBox& box) {
+    static_cast<void>(box);
+    invalidate(window);
+  }
 
   virtual void startTimer(NativeWindow window, int timerId, int intervalMs) = 0;
   virtual void stopTimer(NativeWindow window, int timerId) = 0;

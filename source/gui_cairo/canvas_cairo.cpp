@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -62,6 +63,15 @@ CairoCanvas::~CairoCanvas() {
 void CairoCanvas::restart() {
   cairo_destroy(cr_);
   cr_ = cairo_create(surface_);
+}
+
+void CairoCanvas::clipToPixels(const PixelBox& box) {
+  cairo_matrix_t world;
+  cairo_get_matrix(cr_, &world);
+  cairo_identity_matrix(cr_);
+  cairo_rectangle(cr_, box.x, box.y, std::max(box.width, 0), std::max(box.height, 0));
+  cairo_clip(cr_);
+  cairo_set_matrix(cr_, &world);
 }
 
 bool CairoCanvas::ok() const {

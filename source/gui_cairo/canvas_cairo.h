@@ -28,6 +28,9 @@ class CairoCanvas final : public Canvas {
   /// Starts drawing anew on the same image: scale and drawing state as when made, the pixels
   /// kept until drawn over. A picture painted again and again needs no new image each time.
   void restart();
+  /// Draws from now on only inside `box`, in the image's pixels whatever the world's scale,
+  /// until restart: a repaint of a part of the picture that leaves the rest as it was.
+  void clipToPixels(const PixelBox& box);
   /// The colour of one pixel (not premultiplied); 0 outside the image.
   Argb pixel(int x, int y) const;
   /// The image itself, for copying it elsewhere (onto a window); the canvas keeps owning it.

@@ -123,6 +123,21 @@ void X11Window::invalidate() {
   if (watches_ == nullptr) wakeUp();
 }
 
+void X11Window::invalidate(const PixelBox& box) {
+  if (box.width <= 0 || box.height <= 0) return;
+  if (dirtyPart_) {
+    const int right = std::max(dirtyPart_->x + dirtyPart_->width, box.x + box.width);
+    const int bottom = std::max(dirtyPart_->y + dirtyPart_->height, box.y + box.height);
+    dirtyPart_->x = std::min(dirtyPart_->x, box.x);
+    dirtyPart_->y = std::min(dirtyPart_->y, box.y);
+    dirtyPart_->width = right - dirtyPart_->x;
+    dirtyPart_->height = bottom - dirtyPart_->y;
+  } else {
+    dirtyPart_ = box;
+  }
+  if (watches_ == nullptr) wakeUp();
+}
+
 void X11Window::wakeUp() {
   // A full counter is a wake-up already on its way.
   const std::uint64_t one = 1;
@@ -238,16 +253,19 @@ void X11Window::round(bool timerTick) {
   do {
     if (!drainQueue(watch)) return;
     const bool pictureFits = picture_ != nullptr && picture_->width() == width_ && picture_->height() == height_;
-    if (exposed_ && !pictureFits) dirty_ = true;
+    if ((exposed_ || dirtyPart_) && !pictureFits) dirty_ = true;
     if (dirty_) {
       paint(watch);
+      if (watch.destroyed) return;
+    } else if (dirtyPart_) {
+      paintPart(watch);
       if (watch.destroyed) return;
     } else if (exposed_) {
       present();
     }
   } while (XPending(display_) > 0);
   // Invalidated while painting: the next round comes through the descriptor, not a loop here.
-  if (dirty_) wakeUp();
+  if (dirty_ || dirtyPart_) wakeUp();
 }
 
 bool X11Window::drainQueue(Watch& watch) {
@@ -359,6 +377,7 @@ void X11Window::handle(const XEvent& event) {
 
 void X11Window::paint(Watch& watch) {
   dirty_ = false;
+  dirtyPart_.reset();
   exposed_ = false;
   if (windowGone_) return;
   // A picture of the window's size is painted over: a new image each time would cost the
@@ -374,6 +393,19 @@ void X11Window::paint(Watch& watch) {
   }
   if (watch.destroyed) return;
   present();
+}
+
+void X11Window::paintPart(Watch& watch) {
+  const PixelBox box = *dirtyPart_;
+  dirtyPart_.reset();
+  if (windowGone_) return;
+  events_.onPaint(picture_->repaintPart(box), width_, height_);
+  if (watch.destroyed || windowGone_) return;
+  if (exposed_) {
+    present();
+  } else {
+    picture_->copyTo(display_, window_, screen_, box);
+  }
 }
 
 void X11Window::present() {

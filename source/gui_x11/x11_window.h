@@ -59,6 +59,8 @@ class X11Window {
   /// Repaints the whole window: at the end of the callback in progress, or in a round of its
   /// own soon after when called from outside one.
   void invalidate();
+  /// Repaints at least the part `box` of the window, as invalidate does the whole of it.
+  void invalidate(const PixelBox& box);
 
   /// A run-loop timer calling WindowEvents::onTimer; starting a running id restarts it.
   void startTimer(int timerId, int intervalMs);
@@ -118,6 +120,8 @@ class X11Window {
   bool drainQueue(Watch& watch);
   void handle(const XEvent& event);
   void paint(Watch& watch);
+  /// Paints only the parts invalidated, onto the picture kept of the last paint.
+  void paintPart(Watch& watch);
   void present();
   /// Makes the window's own wake-up descriptor readable, so that the host calls a round soon.
   void wakeUp();
@@ -146,6 +150,7 @@ class X11Window {
 
   Watch* watches_ = nullptr;
   bool dirty_ = true;         // the picture must be painted anew
+  std::optional<PixelBox> dirtyPart_;  // or, when it is not, this part of it
   bool exposed_ = false;      // the picture must be copied to the window again
   bool windowGone_ = false;   // destroyed with the host's window
   bool grabbed_ = false;

@@ -84,6 +84,10 @@ void X11WindowServices::invalidate(NativeWindow window) {
   if (X11Window* x11 = x11Window(window)) x11->invalidate();
 }
 
+void X11WindowServices::invalidatePart(NativeWindow window, const PixelBox& box) {
+  if (X11Window* x11 = x11Window(window)) x11->invalidate(box);
+}
+
 void X11WindowServices::startTimer(NativeWindow window, int timerId, int intervalMs) {
   if (X11Window* x11 = x11Window(window)) x11->startTimer(timerId, intervalMs);
 }

@@ -47,6 +47,7 @@ class X11WindowServices final : public WindowServices {
   void destroyWindow(NativeWindow window) override;
   void setWindowSize(NativeWindow window, int width, int height) override;
   void invalidate(NativeWindow window) override;
+  void invalidatePart(NativeWindow window, const PixelBox& box) override;
   void startTimer(NativeWindow window, int timerId, int intervalMs) override;
   void stopTimer(NativeWindow window, int timerId) override;
   void captureMouse(NativeWindow window) override;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "editor/motion_graph.h"
 #include "editor/paint_editor.h"
 #include "editor_test_support.h"
 #include "gui_cairo/canvas_cairo.h"
@@ -59,6 +60,28 @@ TEST(CairoCanvas, RestartingDropsTheLastPaintsScaleAndKeepsItsPixels) {
   EXPECT_EQ(canvas.pixel(10, 10), kRed);
   EXPECT_EQ(canvas.pixel(19, 19), kRed);
   EXPECT_EQ(canvas.pixel(20, 20), kWhite);
+}
+
+TEST(CairoCanvas, AClipToPixelsHoldsWhateverTheScaleUntilTheNextRestart) {
+  CairoCanvas canvas(40, 40);
+  canvas.clear(kWhite);
+  canvas.restart();
+  canvas.scaleWorld(2.0f, 2.0f);
+  canvas.clipToPixels({10, 12, 10, 6});  // pixels, not world units
+  canvas.fillRect({0, 0, 20, 20}, kRed);
+  EXPECT_EQ(canvas.pixel(10, 12), kRed);
+  EXPECT_EQ(canvas.pixel(19, 17), kRed);
+  EXPECT_FALSE(anyPixelDiffers(canvas, 0, 0, 40, 12, kWhite));
+  EXPECT_FALSE(anyPixelDiffers(canvas, 0, 18, 40, 40, kWhite));
+  EXPECT_FALSE(anyPixelDiffers(canvas, 0, 12, 10, 18, kWhite));
+  EXPECT_FALSE(anyPixelDiffers(canvas, 20, 12, 40, 18, kWhite));
+  canvas.scaleWorld(0.5f, 0.5f);
+  canvas.fillRect({0, 0, 40, 40}, kBlue);  // a later scale does not move the clip
+  EXPECT_EQ(canvas.pixel(15, 15), kBlue);
+  EXPECT_EQ(canvas.pixel(25, 15), kWhite);
+  canvas.restart();
+  canvas.fillRect({0, 0, 40, 40}, kBlue);
+  EXPECT_FALSE(anyPixelDiffers(canvas, 0, 0, 40, 40, kBlue)) << "a restart lifts the clip";
 }
 
 TEST(CairoCanvas, ArcsRunClockwiseFromThePositiveXAxis) {
@@ -158,6 +181,43 @@ TEST_F(ControllerFixture, AWholeEditorPaintsOntoTheCairoCanvas) {
   paintEditor(again, state, *controller, 520, 390);
   EXPECT_TRUE(again.ok());
   EXPECT_EQ(again.pixel(2, 2), 0xFF0F1418u);
+}
+
+TEST_F(ControllerFixture, RepaintingOnlyTheMarkersPixelsGivesTheWholePaintOfTheNewPosition) {
+  // A playing phrase repaints only phraseMarkerPixels over the last picture: the result must be
+  // the picture a whole paint gives, pixel for pixel, wherever the marker was and went.
+  EditorPaintState state;
+  state.controls = kEditorControls;
+  struct Move {
+    double from;
+    double to;
+  };
+  const Move moves[] = {{0.0, 0.3}, {0.3, 0.999}, {0.999, 1.0}, {1.0, 0.0}, {0.5, 0.5002}};
+  struct Size {
+    int width;
+    int height;
+  };
+  for (const Size size : {Size{1040, 780}, Size{1300, 975}, Size{1560, 1170}, Size{1041, 779}}) {
+    const PixelBox box = phraseMarkerPixels(size.width, size.height);
+    for (const Move move : moves) {
+      CairoCanvas part(size.width, size.height);
+      controller->setParamNormalized(kPhrasePosition, move.from);
+      paintEditor(part, state, *controller, size.width, size.height);
+      controller->setParamNormalized(kPhrasePosition, move.to);
+      part.restart();
+      part.clipToPixels(box);
+      paintEditor(part, state, *controller, size.width, size.height);
+
+      CairoCanvas whole(size.width, size.height);
+      paintEditor(whole, state, *controller, size.width, size.height);
+      ASSERT_TRUE(part.ok() && whole.ok());
+      int differing = 0;
+      for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) differing += part.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+      }
+      EXPECT_EQ(differing, 0) << size.width << " x " << size.height << ", " << move.from << " to " << move.to;
+    }
+  }
 }
 
 }  // namespace

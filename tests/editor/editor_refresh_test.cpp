@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
+#include "editor/editor_layout.h"
+#include "editor/motion_graph.h"
 #include "editor_test_support.h"
 #include "presets/factory_bank.h"
 
@@ -41,12 +44,32 @@ TEST_F(EditorRefreshTest, TheFirstTickRepaintsAndAnIdleTickDoesNot) {
 
 TEST_F(EditorRefreshTest, AnyChangedValueRepaintsOnce) {
   repaintsOfOneTick();
-  // Transient parameters, the phrase position included, change no preset text: only their value does.
-  for (const ParamId id : {kPhrasePosition, kTrigger, kBypass, kNoiseLevel, kDirection}) {
+  // Transient parameters change no preset text: only their value does.
+  for (const ParamId id : {kTrigger, kBypass, kNoiseLevel, kDirection}) {
     controller->setParamNormalized(id, controller->getParamNormalized(id) > 0.5 ? 0.25 : 0.75);
     EXPECT_EQ(repaintsOfOneTick(), 1) << "id " << id;
     EXPECT_EQ(repaintsOfOneTick(), 0) << "id " << id;
   }
+  EXPECT_EQ(services.count(ServiceCallKind::invalidatePart), 0);
+}
+
+TEST_F(EditorRefreshTest, APhrasePositionAloneRepaintsTheGraphOnlyAndWithAnotherValueTheWhole) {
+  repaintsOfOneTick();
+  services.clearCalls();
+  for (const double position : {0.25, 0.5, 0.0, 1.0}) {
+    controller->setParamNormalized(kPhrasePosition, position);
+    EXPECT_EQ(repaintsOfOneTick(), 0) << position;
+    EXPECT_EQ(repaintsOfOneTick(), 0) << position;
+  }
+  EXPECT_EQ(services.count(ServiceCallKind::invalidatePart), 4);
+  const PixelBox graph = phraseMarkerPixels(kDesignWidth, kDesignHeight);
+  EXPECT_EQ(services.invalidatedParts(), std::vector<PixelBox>(4, graph));
+
+  services.clearCalls();
+  controller->setParamNormalized(kPhrasePosition, 0.75);
+  controller->setParamNormalized(kNoiseLevel, 0.125);
+  EXPECT_EQ(repaintsOfOneTick(), 1);
+  EXPECT_EQ(services.count(ServiceCallKind::invalidatePart), 0);
 }
 
 TEST_F(EditorRefreshTest, APresetTextChangeAloneRepaints) {

@@ -64,6 +64,11 @@ void FakeWindowServices::setWindowSize(NativeWindow window, int width, int heigh
 
 void FakeWindowServices::invalidate(NativeWindow window) { record(ServiceCallKind::invalidate, window); }
 
+void FakeWindowServices::invalidatePart(NativeWindow window, const PixelBox& box) {
+  record(ServiceCallKind::invalidatePart, window, box.x, box.y);
+  parts_.push_back(box);
+}
+
 void FakeWindowServices::startTimer(NativeWindow window, int timerId, int intervalMs) {
   record(ServiceCallKind::startTimer, window, timerId, intervalMs);
   timers_[window] = true;

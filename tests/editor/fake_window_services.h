@@ -25,6 +25,7 @@ enum class ServiceCallKind {
   destroyWindow,
   setWindowSize,
   invalidate,
+  invalidatePart,
   startTimer,
   stopTimer,
   captureMouse,
@@ -87,9 +88,14 @@ class FakeWindowServices final : public WindowServices {
   // --- What happened ---
   const std::vector<ServiceCall>& calls() const { return calls_; }
   int count(ServiceCallKind kind) const;
-  void clearCalls() { calls_.clear(); }
+  void clearCalls() {
+    calls_.clear();
+    parts_.clear();
+  }
   const std::vector<PopupMenu>& shownMenus() const { return menus_; }
   const std::vector<FileDialogRequest>& dialogRequests() const { return dialogs_; }
+  /// The boxes of the invalidatePart calls, in order.
+  const std::vector<PixelBox>& invalidatedParts() const { return parts_; }
   /// The windows that exist now.
   std::vector<NativeWindow> openWindows() const;
   /// The receiver of a window that exists; null otherwise.
@@ -113,6 +119,7 @@ class FakeWindowServices final : public WindowServices {
   void destroyWindow(NativeWindow window) override;
   void setWindowSize(NativeWindow window, int width, int height) override;
   void invalidate(NativeWindow window) override;
+  void invalidatePart(NativeWindow window, const PixelBox& box) override;
   void startTimer(NativeWindow window, int timerId, int intervalMs) override;
   void stopTimer(NativeWindow window, int timerId) override;
   void captureMouse(NativeWindow window) override;
@@ -143,6 +150,7 @@ class FakeWindowServices final : public WindowServices {
   std::vector<ServiceCall> calls_;
   std::vector<PopupMenu> menus_;
   std::vector<FileDialogRequest> dialogs_;
+  std::vector<PixelBox> parts_;
   std::map<NativeWindow, WindowEvents*> windows_;
   std::map<NativeWindow, bool> timers_;
   std::uintptr_t nextWindow_ = 0x1000;

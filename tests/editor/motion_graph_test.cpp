@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/editor_layout.h"
+
 #include <cmath>
 #include <limits>
 
@@ -77,6 +79,28 @@ TEST(PhraseMarker, StandsAtThePositionAcrossTheGraphAndOnlyAboveZero) {
   EXPECT_NEAR(*phraseMarkerX(0.5), 351.0, 1e-4);
   EXPECT_NEAR(*phraseMarkerX(1.0), 660.0, 1e-4);
   EXPECT_NEAR(*phraseMarkerX(1e-9), 42.0, 1e-4);
+}
+
+TEST(MotionGraph, TheMarkersPixelsHoldItWhereverItStandsAtEverySize) {
+  struct Case {
+    int width;
+    int height;
+  };
+  for (const Case size : {Case{1040, 780}, Case{520, 390}, Case{1300, 975}, Case{1560, 1170}, Case{3120, 2340},
+                          Case{1041, 779}}) {
+    const PixelBox box = phraseMarkerPixels(size.width, size.height);
+    const double sx = static_cast<double>(size.width) / kDesignWidth;
+    const double sy = static_cast<double>(size.height) / kDesignHeight;
+    // Every pixel the marker's stroke covers in part, 2 units wide with butt ends, at either end of the graph.
+    EXPECT_LE(box.x, std::floor((kGraphLeft - 1.0) * sx)) << size.width;
+    EXPECT_GE(box.x + box.width, std::ceil((kGraphRight + 1.0) * sx)) << size.width;
+    EXPECT_LE(box.y, std::floor(kGraphTop * sy)) << size.height;
+    EXPECT_GE(box.y + box.height, std::ceil(kGraphBottom * sy)) << size.height;
+    EXPECT_GE(box.x, 0);
+    EXPECT_LE(box.x + box.width, size.width);
+    // And it is the graph, not the window: far less to paint.
+    EXPECT_LT(static_cast<double>(box.width) * box.height, 0.1 * size.width * size.height) << size.width;
+  }
 }
 
 }  // namespace

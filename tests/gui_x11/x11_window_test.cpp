@@ -120,6 +120,38 @@ TEST_F(X11WindowTest, PaintsAtOnceAndShowsExactlyTheOffScreenPicture) {
   EXPECT_EQ(pixelsDifferingFromPicture(readWindowPixels(parent.display(), window->window()), events.background), 0);
 }
 
+TEST_F(X11WindowTest, APartInvalidatedRepaintsThatPartAloneAndAWholeInvalidateTheWhole) {
+  open();
+  ASSERT_TRUE(painted());
+  const Argb first = events.background;
+  // Two parts asked for before the round: one paint covers both, and only them.
+  events.background = 0xFF305060u;
+  window->invalidate(PixelBox{40, 30, 100, 50});
+  window->invalidate(PixelBox{200, 150, 20, 10});
+  ASSERT_TRUE(painted(2));
+  CairoCanvas expected(kWidth, kHeight);
+  paintTestPicture(expected, kWidth, kHeight, first);
+  expected.restart();
+  expected.clipToPixels(PixelBox{40, 30, 180, 130});
+  paintTestPicture(expected, kWidth, kHeight, events.background);
+  const WindowPixels shown = readWindowPixels(parent.display(), window->window());
+  ASSERT_EQ(shown.width, kWidth);
+  EXPECT_EQ(pixelsDiffering(shown, canvasPixels(expected)), 0);
+  loop.runFor(100);
+  EXPECT_EQ(events.paints, 2) << "a part is painted once";
+
+  // A part and the whole together: the whole.
+  events.background = 0xFF603020u;
+  window->invalidate(PixelBox{0, 0, 10, 10});
+  window->invalidate();
+  ASSERT_TRUE(painted(3));
+  EXPECT_EQ(pixelsDifferingFromPicture(readWindowPixels(parent.display(), window->window()), events.background), 0);
+  // An empty part asks for nothing.
+  window->invalidate(PixelBox{5, 5, 0, 10});
+  loop.runFor(100);
+  EXPECT_EQ(events.paints, 3);
+}
+
 TEST_F(X11WindowTest, AnExposeShowsThePictureAgainWithoutAPaint) {
   open();
   ASSERT_TRUE(painted());
