@@ -50,14 +50,14 @@ void LengthTracker::addBlock(std::int64_t start, std::span<const double> framePe
     if (ends_.empty() || ends_.back() != *lastEnd_) ends_.push_back(*lastEnd_);
   }
 
-  for (std::size_t i = 0; i < framePeaks.size(); ++i) {
+  for (std::size_t i = 0; needsPeaks() && i < framePeaks.size(); ++i) {
     const std::int64_t f = start + static_cast<std::int64_t>(i);
-    if (!rules_.fixedFrames && f >= rules_.capFrames) break;
+    if (f >= rules_.capFrames) break;
     if (!(framePeaks[i] < kSilenceThreshold)) {
       silentFrom_ = f + 1;
       continue;
     }
-    if (rules_.fixedFrames || !lastEnd_) continue;
+    if (!lastEnd_) continue;
     const std::int64_t waitFrom = std::max(*lastEnd_, rules_.lastItemFrame);
     if (f < waitFrom) continue;
     if (f + 1 - std::max(silentFrom_, waitFrom) >= rules_.silenceFrames) {

@@ -39,6 +39,9 @@ class LengthTracker {
   void addBlock(std::int64_t start, std::span<const double> framePeaks, std::optional<double> position);
 
   bool done() const { return total_.has_value(); }
+  /// Whether addBlock looks at the peaks: a render of a fixed length ends by its frame count
+  /// alone, and its blocks may pass peaks that were never computed.
+  bool needsPeaks() const { return !rules_.fixedFrames; }
   /// The number of frames the render keeps; valid once done().
   std::int64_t totalFrames() const { return total_.value_or(0); }
   /// The most frames the render can take (for progress).

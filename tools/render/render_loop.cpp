@@ -199,7 +199,11 @@ RenderStatus renderBlocks(host::PluginPair& pair, const RenderOptions& options, 
     if (const tresult r = pair.process(plan.length, &changes, &events, &context); r != kResultOk) {
       return failed("process failed at frame " + std::to_string(start) + " (" + resultText(r) + ")");
     }
-    framePeaks(channels, plan.length, peaks);
+    if (tracker.needsPeaks()) {
+      framePeaks(channels, plan.length, peaks);
+    } else {
+      peaks.resize(static_cast<std::size_t>(plan.length));
+    }
     int32 offset = 0;
     double value = 0.0;
     std::optional<double> position;
