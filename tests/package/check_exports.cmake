@@ -1,0 +1,20 @@
+# The Linux module's dynamic symbol table defines exactly the three entry points hosts look up.
+# -DNM=nm -DMODULE=<the .so>
+execute_process(COMMAND "${NM}" -D --defined-only "${MODULE}"
+  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${MODULE}: ${errors}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${listing}")
+set(names "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] (.+)$")
+    list(APPEND names "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT names)
+set(expected GetPluginFactory ModuleEntry ModuleExit)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "the module defines the dynamic symbols '${names}', not '${expected}'")
+endif()
+message(STATUS "exports: ${names}")
