@@ -76,9 +76,9 @@ bool writeScreenshot(const WindowPixels& pixels, const std::string& name) {
 }
 
 /// The cairo snapshot of the editor (ascentra-snapshot's picture), made once per setting.
-const WindowPixels& snapshot(int page, float scale, std::optional<int> preset) {
-  static std::map<std::tuple<int, float, int>, WindowPixels> made;
-  const auto key = std::make_tuple(page, scale, preset.value_or(-1));
+const WindowPixels& snapshot(int page, float scale, std::optional<int> preset, double position = 0.0) {
+  static std::map<std::tuple<int, float, int, double>, WindowPixels> made;
+  const auto key = std::make_tuple(page, scale, preset.value_or(-1), position);
   const auto found = made.find(key);
   if (found != made.end()) return found->second;
   test::TempFolder folder;
@@ -86,6 +86,7 @@ const WindowPixels& snapshot(int page, float scale, std::optional<int> preset) {
   options.page = page;
   options.scale = scale;
   options.preset = preset;
+  options.position = position;
   options.out = folder.path() / "snapshot.png";
   std::string error;
   EXPECT_TRUE(snapshot::renderSnapshot(options, error)) << error;
@@ -348,6 +349,22 @@ TEST_F(EditorX11Test, EveryPageAtBothScalesShowsExactlyTheCairoSnapshotOfTheSame
     }
   }
   EXPECT_TRUE(calls().empty()) << "showing pages edits nothing";
+}
+
+TEST_F(EditorX11Test, APlayingPhraseMovesTheMarkerOnScreenExactlyAsASnapshotAtThatPositionShowsIt) {
+  // The processor reports the position as an output parameter; only the graph repaints for it.
+  setFactorySound(*pair->controller(), kSnapshotPreset);
+  ASSERT_NO_FATAL_FAILURE(open(snapshot(0, 1.0f, kSnapshotPreset)));
+  for (const float scale : {1.0f, 1.5f}) {
+    editor->setScale(scale);
+    moveAway();
+    for (const double position : {0.25, 0.625, 1.0, 0.0}) {
+      SCOPED_TRACE("scale " + std::to_string(scale) + ", position " + std::to_string(position));
+      pair->controller()->setParamNormalized(kPhrasePosition, position);
+      ASSERT_TRUE(shows(*editor, snapshot(0, scale, kSnapshotPreset, position)));
+    }
+  }
+  EXPECT_TRUE(calls().empty()) << "the marker edits nothing";
 }
 
 TEST_F(EditorX11Test, ADragTheWheelADoubleClickAndAnotherPageArriveAsPairedEditsOfTheHost) {
