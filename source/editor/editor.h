@@ -193,6 +193,8 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   void flipTrigger();
 
   void savePresetAs(const std::filesystem::path& path);
+  /// The factory preset the sound is, looked up only while no user preset is active; -1 otherwise.
+  int currentFactoryIndex(const std::string& currentName) const;
 
   /// The preset browser's warnings go through the window services of the moment.
   class Warnings final : public MessageBoxes {

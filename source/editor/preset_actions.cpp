@@ -59,8 +59,7 @@ void Editor::showPresetMenu() {
 void Editor::stepPreset(int direction) {
   const std::vector<UserPresetEntry> userPresets = presets_.userPresets(window_);
   const std::string currentName = controller_->currentPreset().name;
-  // Only a factory position is looked up, and only while no user preset is active.
-  const int factoryIndex = currentName.empty() ? controller_->findFactoryPreset() : -1;
+  const int factoryIndex = currentFactoryIndex(currentName);
   const PresetStepTarget target = presets_.stepTarget(currentName, factoryIndex, userPresets, direction);
   if (!target.user) {
     controller_->applyFactoryPreset(static_cast<int>(target.index));
@@ -70,6 +69,10 @@ void Editor::stepPreset(int direction) {
   if (!loadUserPresetFile(entry.path)) presets_.stepFailed(entry, currentName, factoryIndex);
 }
 
+int Editor::currentFactoryIndex(const std::string& currentName) const {
+  return currentName.empty() ? controller_->findFactoryPreset() : -1;
+}
+
 void Editor::showPresetFileDialog(bool forSaving) {
   std::filesystem::path folder;
   if (!presets_.locateFolder(window_, folder)) return;
@@ -77,8 +80,7 @@ void Editor::showPresetFileDialog(bool forSaving) {
   std::filesystem::path initialName;
   if (forSaving) {
     const std::string currentName = controller_->currentPreset().name;
-    const int factoryIndex = currentName.empty() ? controller_->findFactoryPreset() : -1;
-    initialName = proposedPresetFileName(currentName, factoryIndex, kFactoryPresets());
+    initialName = proposedPresetFileName(currentName, currentFactoryIndex(currentName), kFactoryPresets());
   }
 
   // Set once the request has returned: a report after that comes from the window system's loop.
