@@ -70,8 +70,9 @@ if(snapshot_tool)
   endforeach()
 endif()
 
-# The module info loads the built module, so a cross build runs the tool under its emulator
-# (Wine, through scripts/wine-run.sh).
+# The tools that load the built module (the module info here, the VST 3 presets in
+# cmake/vst3_presets.cmake) run in a cross build under its emulator (Wine, through
+# scripts/wine-run.sh).
 if(CMAKE_CROSSCOMPILING)
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     message(FATAL_ERROR "A cross build needs CMAKE_CROSSCOMPILING_EMULATOR to write the module info")
@@ -83,11 +84,18 @@ if(CMAKE_CROSSCOMPILING)
                           "Wine, and there is no wine here: install it (scripts/install-deps.sh all).")
     endif()
   endif()
-  set(moduleinfo_tool "${PROJECT_SOURCE_DIR}/scripts/run-logged.sh" ${CMAKE_CROSSCOMPILING_EMULATOR}
-                      "$<TARGET_FILE:ascentra-moduleinfo>")
-else()
-  set(moduleinfo_tool ${run_native_tool} "$<TARGET_FILE:ascentra-moduleinfo>")
 endif()
+
+# The command of a build step that runs the program of `target`, built here, into `out`.
+function(ascentra_build_step_command out target)
+  if(CMAKE_CROSSCOMPILING)
+    set(${out} "${PROJECT_SOURCE_DIR}/scripts/run-logged.sh" ${CMAKE_CROSSCOMPILING_EMULATOR}
+        "$<TARGET_FILE:${target}>" PARENT_SCOPE)
+  else()
+    set(${out} ${run_native_tool} "$<TARGET_FILE:${target}>" PARENT_SCOPE)
+  endif()
+endfunction()
+ascentra_build_step_command(moduleinfo_tool ascentra-moduleinfo)
 add_custom_command(OUTPUT "${resources}/moduleinfo.json"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${resources}"
   COMMAND ${moduleinfo_tool} "${bundle}" "${resources}/moduleinfo.json"

@@ -29,6 +29,8 @@ add_library(vst3sdk STATIC
   ${_sdk}/public.sdk/source/vst/vsteditcontroller.cpp
   ${_sdk}/public.sdk/source/vst/vstinitiids.cpp
   ${_sdk}/public.sdk/source/vst/vstparameters.cpp
+  # .vstpreset files (PresetFile): written by the build, read by hosts and by the controller.
+  ${_sdk}/public.sdk/source/vst/vstpresetfile.cpp
 )
 target_include_directories(vst3sdk SYSTEM PUBLIC "${_sdk}")
 target_compile_options(vst3sdk PRIVATE -w)

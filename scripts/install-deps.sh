@@ -7,7 +7,7 @@ set -euo pipefail
 what=${1:-all}
 packages=(juce-modules-source-data cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
           libsndfile1-dev libcairo2-dev libfftw3-dev pkg-config fonts-dejavu-core valgrind unzip
-          clang-14 libclang-rt-14-dev nlohmann-json3-dev libcli11-dev locales
+          clang-14 libclang-rt-14-dev nlohmann-json3-dev librapidxml-dev libcli11-dev locales
           libx11-dev libxtst-dev xvfb)
 if [ "$what" = all ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)

@@ -13,12 +13,12 @@ namespace riser::hosttest {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-std::filesystem::path bundlePath() {
+std::filesystem::path buildDirectory() {
   const char* fromEnvironment = std::getenv("ASCENTRA_BUILD_DIR");
-  const std::filesystem::path build =
-      fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : ASCENTRA_HOST_TEST_BUILD_DIR;
-  return build / "VST3" / "Velkor Ascentra 1.1.vst3";
+  return fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : ASCENTRA_HOST_TEST_BUILD_DIR;
 }
+
+std::filesystem::path bundlePath() { return buildDirectory() / "VST3" / "Velkor Ascentra 1.1.vst3"; }
 
 bool isTransient(ParamID id) { return id == kTriggerId || id == kStopAllId || id == kPhrasePositionId; }
 

@@ -40,7 +40,9 @@ inline constexpr ParamID kPhrasePositionId = 32;
 inline constexpr ParamID kDirectionId = 33;
 inline constexpr int kParameterCount = 34;
 
-/// The bundle of the build tree named by ASCENTRA_BUILD_DIR, or of the one this test was built in.
+/// The build tree named by ASCENTRA_BUILD_DIR, or the one this test was built in.
+std::filesystem::path buildDirectory();
+/// The bundle of that build tree.
 std::filesystem::path bundlePath();
 
 /// True for the three parameters that a saved state never carries.

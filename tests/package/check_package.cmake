@@ -19,9 +19,13 @@ get_filename_component(bundle_name "${BUNDLE}" NAME)
 get_filename_component(product "${BUNDLE}" NAME_WLE)
 if(PLATFORM STREQUAL "windows")
   set(vst3_folder "Common Files/VST3")
+  set(presets_folder "VST3 Presets")
+  set(archive_presets_folder "VST3 Presets")
   set(binary "Contents/x86_64-win/${product}.vst3")
 else()
   set(vst3_folder "lib/vst3")
+  set(presets_folder "share/vst3/presets")
+  set(archive_presets_folder "presets")
   set(binary "Contents/x86_64-linux/${product}.so")
 endif()
 
@@ -40,18 +44,41 @@ function(files_below root out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-# The folder holds exactly one installed copy of the bundle, byte for byte the built one.
-function(expect_bundle_at root installed_bundle)
-  files_below("${root}" found)
-  set(expected "")
-  file(RELATIVE_PATH where "${root}" "${installed_bundle}")
-  foreach(f IN LISTS bundle_files)
+# The built factory presets: one .vstpreset file per preset of the bank, by name.
+files_below("${PRESETS}" preset_files)
+list(LENGTH preset_files preset_count)
+if(NOT preset_count EQUAL PRESET_COUNT)
+  string(REPLACE ";" "\n  " found_text "${preset_files}")
+  fail("${PRESETS} holds ${preset_count} files, not the ${PRESET_COUNT} factory presets:\n  ${found_text}")
+endif()
+foreach(f IN LISTS preset_files)
+  if(NOT f MATCHES "^[^/]+\\.vstpreset$")
+    fail("${PRESETS} holds '${f}', which is no .vstpreset file")
+  endif()
+endforeach()
+
+# `files` with the folder `where` (relative to `root`) before each, appended to list `out`.
+function(append_below root where files out)
+  file(RELATIVE_PATH where "${root}" "${where}")
+  set(items "${${out}}")
+  foreach(f IN LISTS files)
     if(where STREQUAL "")
-      list(APPEND expected "${f}")
+      list(APPEND items "${f}")
     else()
-      list(APPEND expected "${where}/${f}")
+      list(APPEND items "${where}/${f}")
     endif()
   endforeach()
+  set(${out} "${items}" PARENT_SCOPE)
+endfunction()
+
+# The folder holds exactly one installed copy of the bundle and of the factory presets, byte for
+# byte the built ones, and the further files given after them (relative to the folder).
+function(expect_install_at root installed_bundle installed_presets)
+  files_below("${root}" found)
+  set(expected "${ARGN}")
+  append_below("${root}" "${installed_bundle}" "${bundle_files}" expected)
+  append_below("${root}" "${installed_presets}" "${preset_files}" expected)
+  list(SORT expected)
   if(NOT found STREQUAL expected)
     string(REPLACE ";" "\n  " found_text "${found}")
     string(REPLACE ";" "\n  " expected_text "${expected}")
@@ -64,20 +91,33 @@ function(expect_bundle_at root installed_bundle)
       fail("${installed_bundle}/${f} differs from the built file")
     endif()
   endforeach()
+  foreach(f IN LISTS preset_files)
+    file(SHA256 "${PRESETS}/${f}" built)
+    file(SHA256 "${installed_presets}/${f}" installed)
+    if(NOT built STREQUAL installed)
+      fail("${installed_presets}/${f} differs from the built file")
+    endif()
+  endforeach()
 endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-# 1. An explicit prefix: <prefix>/<VST 3 folder>/<bundle>.
+# 1. An explicit prefix: <prefix>/<VST 3 folder>/<bundle> and <prefix>/<presets folder>/<vendor>/<product>.
 set(prefix "${WORK}/prefix")
+set(prefix_presets "${prefix}/${presets_folder}/${PRESET_FOLDER}")
 run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}")
-expect_bundle_at("${prefix}" "${prefix}/${vst3_folder}/${bundle_name}")
+expect_install_at("${prefix}" "${prefix}/${vst3_folder}/${bundle_name}" "${prefix_presets}")
 
-# Installing again replaces the bundle whole: a file that the new bundle lacks goes.
+# Installing again replaces the bundle whole: a file that the new bundle lacks goes. The presets
+# are replaced one by one, and a preset that a host saved beside them stays.
 file(WRITE "${prefix}/${vst3_folder}/${bundle_name}/Contents/Resources/left-over.txt" "old")
+file(WRITE "${prefix_presets}/Saved By A Host.vstpreset" "a user's")
+list(GET preset_files 0 first_preset)
+file(WRITE "${prefix_presets}/${first_preset}" "an older one")
 run("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}")
-expect_bundle_at("${prefix}" "${prefix}/${vst3_folder}/${bundle_name}")
+expect_install_at("${prefix}" "${prefix}/${vst3_folder}/${bundle_name}" "${prefix_presets}"
+                  "${presets_folder}/${PRESET_FOLDER}/Saved By A Host.vstpreset")
 
 # 2. No prefix given at install time.
 if(PLATFORM STREQUAL "linux")
@@ -87,9 +127,11 @@ if(PLATFORM STREQUAL "linux")
   run("${CMAKE_COMMAND}" -E env "HOME=${home}" "DESTDIR=${destdir}" "${CMAKE_COMMAND}" --install "${BUILD}")
   if(USER_FOLDER_BY_DEFAULT)
     # Configured with the default prefix: the user's own VST 3 folder (DESTDIR still applies).
-    expect_bundle_at("${destdir}" "${destdir}${home}/.vst3/${bundle_name}")
+    expect_install_at("${destdir}" "${destdir}${home}/.vst3/${bundle_name}"
+                      "${destdir}${home}/.vst3/presets/${PRESET_FOLDER}")
   else()
-    expect_bundle_at("${destdir}" "${destdir}${CONFIGURED_PREFIX}/${vst3_folder}/${bundle_name}")
+    expect_install_at("${destdir}" "${destdir}${CONFIGURED_PREFIX}/${vst3_folder}/${bundle_name}"
+                      "${destdir}${CONFIGURED_PREFIX}/${presets_folder}/${PRESET_FOLDER}")
   endif()
   files_below("${home}" in_home)
   if(in_home)
@@ -105,7 +147,7 @@ else()
 endif()
 
 # 3. The archive: one top folder named for the version and platform, holding the bundle, the
-# README and the licence, and nothing else.
+# presets in the folder that the user copies as it is, the README and the licence, and nothing else.
 set(package "VelkorAscentra-${VERSION}-${PLATFORM}-x86_64")
 run("${CPACK}" --config "${BUILD}/CPackConfig.cmake" -B "${WORK}/packages")
 set(zip "${WORK}/packages/${package}.zip")
@@ -133,6 +175,9 @@ set(expected "${package}/LICENSE" "${package}/README.md")
 foreach(f IN LISTS bundle_files)
   list(APPEND expected "${package}/${bundle_name}/${f}")
 endforeach()
+foreach(f IN LISTS preset_files)
+  list(APPEND expected "${package}/${archive_presets_folder}/${PRESET_FOLDER}/${f}")
+endforeach()
 list(SORT expected)
 if(NOT archived STREQUAL expected)
   string(REPLACE ";" "\n  " archived_text "${archived}")
@@ -140,7 +185,9 @@ if(NOT archived STREQUAL expected)
   fail("${zip} holds\n  ${archived_text}\nnot\n  ${expected_text}")
 endif()
 
-# Unpacked, the bundle is the built one.
+# Unpacked, the bundle and the presets are the built ones.
 run("${UNZIP}" -q "${zip}" -d "${WORK}/unpacked")
-expect_bundle_at("${WORK}/unpacked/${package}/${bundle_name}" "${WORK}/unpacked/${package}/${bundle_name}")
+set(unpacked "${WORK}/unpacked/${package}")
+expect_install_at("${unpacked}" "${unpacked}/${bundle_name}" "${unpacked}/${archive_presets_folder}/${PRESET_FOLDER}"
+                  LICENSE README.md)
 message(STATUS "install and archive checked: ${zip}")
