@@ -66,7 +66,8 @@ Bytes componentState(const std::array<double, kParamCount>& values) {
   std::array<std::atomic<double>, kParamCount> staged;
   for (std::size_t id = 0; id < staged.size(); ++id) staged[id].store(values[id]);
   auto stream = emptyStream();
-  require(writeComponentState(stream, staged) == Steinberg::kResultOk, "component state not written");
+  require(writeComponentState(stream, staged, kDefaultTriggerRule) == Steinberg::kResultOk,
+          "component state not written");
   return contents(*stream);
 }
 

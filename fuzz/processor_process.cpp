@@ -45,7 +45,7 @@ std::vector<std::uint8_t> stateStream(const StateSpec& spec) {
   std::array<std::atomic<double>, kParamCount> values;
   for (std::size_t id = 0; id < values.size(); ++id) values[id].store(spec.values[id]);
   auto stream = emptyStream();
-  FUZZ_CHECK(writeComponentState(stream, values) == kResultOk);
+  FUZZ_CHECK(writeComponentState(stream, values, kDefaultTriggerRule) == kResultOk);
   return contents(*stream);
 }
 

@@ -1,6 +1,6 @@
 // readComponentState on any bytes. What it accepts is compared with the stream's own fields
-// (tag, version, count and the clamped values), and writing the result and reading it back must
-// give the same 34 values bit for bit in a 284-byte stream.
+// (tag, version, count and the clamped values; the version gives the trigger rule), and writing
+// the result and reading it back must give the same 34 values and rule in a 284-byte stream.
 
 #include <array>
 #include <atomic>
@@ -28,11 +28,13 @@ bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == st
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   Values values{};
-  const bool accepted = readComponentState(fuzz::streamOver(bytes), values);
+  TriggerRule rule = kDefaultTriggerRule;
+  const bool accepted = readComponentState(fuzz::streamOver(bytes), values, rule);
 
   // The rules, read straight from the bytes.
-  bool expected = size >= 12 && le::readU32(data) == kComponentStateTag &&
-                  le::readU32(data + 4) == kComponentStateVersion && le::readU32(data + 8) <= kParamCount;
+  const std::uint32_t version = size >= 8 ? le::readU32(data + 4) : 0;
+  bool expected = size >= 12 && le::readU32(data) == kComponentStateTag && (version == 1 || version == 2) &&
+                  le::readU32(data + 8) <= kParamCount;
   const std::uint32_t count = expected ? le::readU32(data + 8) : 0;
   Values wanted{};
   for (std::uint32_t id = 0; id < kParamCount; ++id) wanted[id] = defaultNormalized(id);
@@ -45,15 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(accepted == expected);
   if (!accepted) return 0;
   for (std::uint32_t id = 0; id < kParamCount; ++id) FUZZ_CHECK(sameBits(values[id], wanted[id]));
+  FUZZ_CHECK(rule == (version == 1 ? TriggerRule::everyChange : TriggerRule::rise));
 
   std::array<std::atomic<double>, kParamCount> staged;
   for (std::size_t id = 0; id < staged.size(); ++id) staged[id].store(values[id]);
   auto out = fuzz::emptyStream();
-  FUZZ_CHECK(writeComponentState(out, staged) == Steinberg::kResultOk);
+  FUZZ_CHECK(writeComponentState(out, staged, rule) == Steinberg::kResultOk);
   const std::vector<std::uint8_t> written = fuzz::contents(*out);
   FUZZ_CHECK(written.size() == 284);
   Values reread{};
-  FUZZ_CHECK(readComponentState(fuzz::streamOver(written), reread));
+  TriggerRule rereadRule = kDefaultTriggerRule;
+  FUZZ_CHECK(readComponentState(fuzz::streamOver(written), reread, rereadRule));
   for (std::uint32_t id = 0; id < kParamCount; ++id) FUZZ_CHECK(sameBits(reread[id], values[id]));
+  FUZZ_CHECK(rereadRule == rule);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "editor/editor.h"
 #include "editor/window_services.h"
 #include "identity/identity.h"
+#include "params/command_params.h"
 #include "params/component_state.h"
 #include "params/text_conversion.h"
 #include "params/value_mapping.h"
@@ -33,8 +34,12 @@ tresult PLUGIN_API Controller::initialize(FUnknown* context) {
 tresult PLUGIN_API Controller::setComponentState(IBStream* state) {
   if (state == nullptr) return kResultFalse;
   std::array<double, kParamCount> values{};
-  if (!readComponentState(state, values)) return kResultFalse;
+  TriggerRule loadedRule = kDefaultTriggerRule;
+  if (!readComponentState(state, values, loadedRule)) return kResultFalse;
   for (std::uint32_t id = 0; id < kParamCount; ++id) setParamNormalized(id, values[id]);
+  // The processor takes the same rule from the same stream, so the editor's button and the
+  // processor agree on what a click is.
+  triggerRule_ = triggerRuleAfterLoad(triggerRule_, loadedRule);
   resetCurrentPreset();
   return kResultOk;
 }
@@ -44,15 +49,15 @@ tresult PLUGIN_API Controller::setState(IBStream* state) { return readController
 tresult PLUGIN_API Controller::getState(IBStream* state) { return writeControllerState(state, currentPreset_); }
 
 tresult PLUGIN_API Controller::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
-  if (!isParamId(id) || string == nullptr) return kResultFalse;
-  widenToHostText(formatParameterValue(id, valueNormalized), string);
+  if (!isProcessedParamId(id) || string == nullptr) return kResultFalse;
+  widenToHostText(formatParameterValue(textTwinOf(id), valueNormalized), string);
   return kResultOk;
 }
 
 tresult PLUGIN_API Controller::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
-  if (!isParamId(id) || string == nullptr) return kResultFalse;
+  if (!isProcessedParamId(id) || string == nullptr) return kResultFalse;
   const NarrowText text = narrowHostText(string);
-  const std::optional<double> value = parseParameterText(id, text.data());
+  const std::optional<double> value = parseParameterText(textTwinOf(id), text.data());
   if (!value) return kResultFalse;
   valueNormalized = *value;
   return kResultOk;
@@ -84,7 +89,7 @@ IPlugView* PLUGIN_API Controller::createView(FIDString name) {
 
 tresult PLUGIN_API Controller::getMidiControllerAssignment(int32 busIndex, int16 channel,
                                                            CtrlNumber midiControllerNumber, ParamID& id) {
-  const std::optional<ParamId> target = midiControllerTarget(busIndex, channel, midiControllerNumber);
+  const std::optional<std::uint32_t> target = midiControllerTarget(busIndex, channel, midiControllerNumber);
   if (!target) return kResultFalse;
   id = static_cast<ParamID>(*target);
   return kResultOk;

@@ -69,6 +69,8 @@ class Controller : public Steinberg::Vst::EditControllerEx1,
 
   /// The active user preset; an empty name means none is active.
   const PresetData& currentPreset() const override { return currentPreset_; }
+  /// The trigger rule of the component states given so far, the processor's own.
+  TriggerRule triggerRule() const override { return triggerRule_; }
 
   // Preset operations (controller_presets.cpp). They run on the UI thread and send the sound to
   // the host as edits; the host's answers are ignored, and without a handler nothing is sent.
@@ -102,6 +104,7 @@ class Controller : public Steinberg::Vst::EditControllerEx1,
   PresetData currentPreset_;
 
  private:
+  TriggerRule triggerRule_ = kDefaultTriggerRule;
   WindowServices& windowServices_;
 };
 

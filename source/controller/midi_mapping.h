@@ -9,8 +9,8 @@
 namespace riser {
 
 /// 74 -> filter end; 120 (all sound off) and 123 (all notes off) -> stop all; bus 0, channel 0 only.
-constexpr std::optional<ParamId> midiControllerTarget(std::int32_t busIndex, std::int32_t channel,
-                                                      std::int32_t controller) {
+constexpr std::optional<std::uint32_t> midiControllerTarget(std::int32_t busIndex, std::int32_t channel,
+                                                            std::int32_t controller) {
   if (busIndex != 0 || channel != 0) return std::nullopt;
   switch (controller) {
     case 74: return kFilterEnd;

@@ -1,5 +1,6 @@
 #include "controller/parameter_registration.h"
 
+#include "params/command_params.h"
 #include "params/parameter_table.h"
 #include "params/text_conversion.h"
 #include "params/value_mapping.h"
@@ -16,6 +17,10 @@ void registerParameters(Steinberg::Vst::ParameterContainer& parameters) {
     parameters.addParameter(title, units, spec.stepCount, defaultNormalized(id), spec.flags,
                             static_cast<Steinberg::Vst::ParamID>(id), kRootUnit, nullptr);
   }
+  Steinberg::Vst::String128 title;
+  widenToHostText(kStopButtonTitle, title);
+  parameters.addParameter(title, STR16(""), 1, 0.0, Steinberg::Vst::ParameterInfo::kCanAutomate,
+                          kStopButtonParamId, kRootUnit, nullptr);
 }
 
 }  // namespace riser

@@ -72,10 +72,25 @@ void Engine::setParameter(std::uint32_t id, double normalized) {
   normalized_[id] = v;
   plain_[id] = normalizedToPlain(id, v);
   smoothingSettled_ = false;
-  // Every change of the trigger starts a phrase, in either direction; a repeated value does not.
-  if (id == kTrigger && !(old == v))
+  if (id == kTrigger && triggerStartsPhrase(triggerRule_, old, v))
     startPhrase(state_, plain_, transport_.beatsPerBar, kTriggerPitch, kTriggerNoteId, 1.0);
-  if (id == kStopAll && isSounding(state_)) fastStop(state_, sampleRate_);
+  if (id == kStopAll) stopAll();
+}
+
+void Engine::pressStop(double normalized) {
+  // Hosts repeat an automated value in every block: only the press stops.
+  const double old = stopButton_;
+  stopButton_ = sanitizeNormalized(normalized);
+  if (isPress(old, stopButton_)) stopAll();
+}
+
+void Engine::stopAll() {
+  if (isSounding(state_)) fastStop(state_, sampleRate_);
+}
+
+void Engine::adoptTrigger(double normalized) {
+  normalized_[kTrigger] = sanitizeNormalized(normalized);
+  plain_[kTrigger] = normalizedToPlain(kTrigger, normalized_[kTrigger]);
 }
 
 void Engine::noteOn(std::int32_t pitch, double velocity, std::int32_t noteId) {

@@ -13,6 +13,7 @@
 #include "dsp/sources.h"
 #include "dsp/space.h"
 #include "params/param_ids.h"
+#include "params/trigger_rule.h"
 
 namespace riser {
 
@@ -46,9 +47,22 @@ class Engine {
   /// load itself starts no phrase.
   void loadValues(const ParamValues& normalized);
 
-  /// One parameter change just before the next frame. Any change of the trigger starts a
-  /// phrase; Stop all fades out what sounds; the phrase position is an output and is ignored.
+  /// How trigger changes start phrases from now on; kept through resets and loads.
+  void setTriggerRule(TriggerRule rule) { triggerRule_ = rule; }
+  TriggerRule triggerRule() const { return triggerRule_; }
+
+  /// One parameter change just before the next frame. A change of the trigger starts a phrase
+  /// as the trigger rule says; every point of Stop all fades out what sounds; the phrase
+  /// position is an output and is ignored.
   void setParameter(std::uint32_t id, double normalized);
+  /// A value of the STOP button, a momentary button: where it is pressed, what sounds fades out.
+  void pressStop(double normalized);
+  /// Fades out what sounds.
+  void stopAll();
+  /// Takes a trigger value that the host applies as the value the trigger has (at a load, or as
+  /// processing starts) rather than as a change: the next change compares with it, and it starts
+  /// no phrase itself.
+  void adoptTrigger(double normalized);
   /// A note-on on the first event bus: starts a phrase on `pitch`.
   void noteOn(std::int32_t pitch, double velocity, std::int32_t noteId);
   /// A note-off: releases a NOTE GATE phrase of that note.
@@ -79,6 +93,8 @@ class Engine {
   double sampleRate_ = 48000.0;
   Transport transport_;
   bool wasPlaying_ = false;
+  TriggerRule triggerRule_ = kDefaultTriggerRule;
+  double stopButton_ = 0.0;  // the STOP button's last value
   ParamValues normalized_{};
   ParamValues plain_{};
   ParamValues smoothed_{};

@@ -113,7 +113,10 @@ void Editor::onPaint(Canvas& canvas, int width, int height) {
   if (!messages_.empty()) drawMessagePanel(canvas, palette_, messages_.front());
 }
 
-void Editor::onTimer() { refreshFromController(); }
+void Editor::onTimer() {
+  if (press_.tick()) sendButtonRelease();
+  refreshFromController();
+}
 
 void Editor::refreshFromController() {
   bool valueChanged = false;
@@ -152,6 +155,10 @@ void Editor::startDrag(int row, int clientY) {
 }
 
 bool Editor::finishDrag() {
+  if (press_.held()) {
+    sendButtonRelease();
+    return true;
+  }
   if (dragIndex_ < 0) return false;
   const auto id = static_cast<Vst::ParamID>(controls_[static_cast<std::size_t>(dragIndex_)].paramId);
   // Cleared first, so that a capture change caused by what follows sends no second endEdit.

@@ -18,6 +18,7 @@
 #include "editor/editor_layout.h"
 #include "editor/hit_test.h"
 #include "editor/message_panel.h"
+#include "editor/momentary_press.h"
 #include "editor/paint_editor.h"
 #include "editor/palette.h"
 #include "editor/window_services.h"
@@ -69,8 +70,9 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   /// Starts a knob drag on `row` pressed at client y `clientY`: remembers where it began,
   /// opens the parameter's edit and captures the mouse. The value does not change yet.
   void startDrag(int row, int clientY);
-  /// Ends a drag in progress with its one endEdit; false when no drag was in progress.
-  /// Releases no capture: callers that hold it release it themselves afterwards.
+  /// Ends a drag in progress with its one endEdit, or releases TRIGGER or STOP at once with its
+  /// 0 and endEdit; false when neither was in progress. Releases no capture: callers that hold
+  /// it release it themselves afterwards.
   bool finishDrag();
 
   /// What a paint needs of this editor's state.
@@ -83,7 +85,7 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   /// Starts what lies under the pointer: a preset action, TRIGGER, STOP, a tab, a Selector's
   /// menu or a knob drag. A drag still held (its release went elsewhere) ends first.
   void onLeftButtonDown(int x, int y) override;
-  /// Ends a knob drag.
+  /// Ends a knob drag, or releases TRIGGER or STOP (after the shortest hold, see MomentaryPress).
   void onLeftButtonUp(int x, int y) override;
   /// Resets the control under the pointer to its default; on the preset arrows, TRIGGER and
   /// STOP it is a second click.
@@ -91,7 +93,7 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   /// Nudges the control under the pointer by one step per notch; over the dragged knob's
   /// parameter the step is part of the drag's edit.
   void onMouseWheel(int screenX, int screenY, int delta, bool shiftFlag) override;
-  /// Ends a knob drag whose capture was taken away.
+  /// Ends a knob drag or a button press whose capture was taken away.
   void onCaptureChanged() override;
   /// Clears the hover state.
   void onMouseLeave() override;
@@ -136,6 +138,8 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   const std::vector<ControlSpec>& controls() const { return controls_; }
   const std::array<double, kParamCount>& valueCache() const { return valueCache_; }
   int dragIndex() const { return dragIndex_; }
+  /// True while a tap of TRIGGER or STOP waits for the timer to send its release.
+  bool buttonReleaseWaiting() const { return press_.releaseWaiting(); }
   int hoverIndex() const { return hoverIndex_; }
   int dragStartY() const { return dragStartY_; }
   int currentPage() const { return currentPage_; }
@@ -189,8 +193,15 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   /// Measures the drag from here on from `value` at the pointer's last position, so that a
   /// change of the factor or a wheel step is not undone by the next move.
   void restartDragFrom(double value);
-  /// Flips kTrigger between 0 and 1 in one edit; every click is a change.
-  void flipTrigger();
+  /// A click on TRIGGER: a momentary press, or under the first release's trigger rule a flip
+  /// of kTrigger between 0 and 1 in one edit, every click a change.
+  void pressTrigger();
+  /// Presses the momentary button of `id` (TRIGGER or STOP): opens its edit, sends 1 and holds
+  /// the mouse until the release. A value that stands at 1 already (an automation lane left it
+  /// there) is sent 0 first, so that the press rises.
+  void pressButton(std::uint32_t id);
+  /// The release of the button pressed: sends 0 and closes its edit.
+  void sendButtonRelease();
 
   void savePresetAs(const std::filesystem::path& path);
   /// The factory preset the sound is, looked up only while no user preset is active; -1 otherwise.
@@ -227,6 +238,8 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   std::vector<ControlSpec> controls_;
   std::array<double, kParamCount> valueCache_{};
   std::int32_t dragIndex_ = -1;
+  // TRIGGER or STOP while it is down, and until its release has been sent.
+  MomentaryPress press_;
   std::int32_t hoverIndex_ = -1;
   std::int32_t dragStartY_ = 0;
   std::int32_t currentPage_ = 0;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "params/trigger_rule.h"
 #include "pluginterfaces/vst/vsttypes.h"
 #include "presets/preset_data.h"
 
@@ -28,6 +29,8 @@ class EditorController {
   virtual Steinberg::tresult beginEdit(Steinberg::Vst::ParamID id) = 0;
   virtual Steinberg::tresult performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) = 0;
   virtual Steinberg::tresult endEdit(Steinberg::Vst::ParamID id) = 0;
+  /// What a change of the trigger does in the processor, which decides what a TRIGGER click sends.
+  virtual TriggerRule triggerRule() const = 0;
 
   // The preset operations, which send the sound to the host as one group of edits.
 

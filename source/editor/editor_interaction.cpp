@@ -14,6 +14,7 @@
 #include "editor/editor.h"
 #include "editor/hit_test.h"
 #include "editor/selector_menu.h"
+#include "params/command_params.h"
 #include "params/value_mapping.h"
 
 namespace riser {
@@ -40,7 +41,15 @@ void Editor::onLeftButtonDown(int x, int y) {
 }
 
 void Editor::onLeftButtonUp(int /*x*/, int /*y*/) {
-  guarded([&] { endDrag(); });
+  guarded([&] {
+    if (press_.held()) {
+      // The capture goes now; a release that must wait is sent by the timer.
+      if (press_.release()) sendButtonRelease();
+      windowServices().releaseMouse();
+      return;
+    }
+    endDrag();
+  });
 }
 
 void Editor::onLeftButtonDoubleClick(int x, int y) {
@@ -52,7 +61,10 @@ void Editor::onMouseWheel(int screenX, int screenY, int delta, bool shiftFlag) {
 }
 
 void Editor::onCaptureChanged() {
-  guarded([&] { finishDrag(); });
+  guarded([&] {
+    // A release waiting for the timer gave up the capture itself.
+    if (!press_.releaseWaiting()) finishDrag();
+  });
 }
 
 void Editor::onWarning(const std::string& caption, const std::string& message) {
@@ -133,11 +145,32 @@ void Editor::restartDragFrom(double value) {
   dragStartY_ = dragLastY_;
 }
 
-void Editor::flipTrigger() {
+void Editor::pressTrigger() {
+  if (controller_->triggerRule() != TriggerRule::everyChange) {
+    pressButton(kTrigger);
+    return;
+  }
   const double old = controller_->getParamNormalized(kTrigger);
   controller_->beginEdit(kTrigger);
   applyEditSteps(kTrigger, roundHalfAway(sanitizeNormalized(1.0 - old)));
   controller_->endEdit(kTrigger);
+}
+
+void Editor::pressButton(std::uint32_t id) {
+  controller_->beginEdit(id);
+  if (controller_->getParamNormalized(id) >= 0.5) applyEditSteps(id, 0.0);
+  applyEditSteps(id, 1.0);
+  press_.press(id);
+  if (window_ != nullptr) windowServices().captureMouse(window_);
+}
+
+void Editor::sendButtonRelease() {
+  const std::optional<std::uint32_t> id = press_.held();
+  if (!id) return;
+  // Cleared first, so that a capture change caused by what follows sends no second release.
+  press_.clear();
+  applyEditSteps(*id, 0.0);
+  controller_->endEdit(*id);
 }
 
 void Editor::pressAt(int clientX, int clientY) {
@@ -169,8 +202,8 @@ void Editor::pressAt(int clientX, int clientY) {
     case PressTarget::saveAs: showPresetFileDialog(true); break;
     case PressTarget::load: showPresetFileDialog(false); break;
     case PressTarget::folder: openUserPresetFolder(); break;
-    case PressTarget::trigger: flipTrigger(); return;
-    case PressTarget::stop: setParameterFromEditor(kStopAll, 1.0 - controller_->getParamNormalized(kStopAll)); return;
+    case PressTarget::trigger: pressTrigger(); return;
+    case PressTarget::stop: pressButton(kStopButtonParamId); return;
     case PressTarget::tab:
       // Also when the page is already shown.
       currentPage_ = region.page;

@@ -13,10 +13,10 @@ using Steinberg::kResultOk;
 using Steinberg::tresult;
 
 tresult writeComponentState(Steinberg::IBStream* stream,
-                            const std::array<std::atomic<double>, kParamCount>& values) {
+                            const std::array<std::atomic<double>, kParamCount>& values, TriggerRule rule) {
   if (stream == nullptr) return kResultFalse;
   IBStreamer streamer(stream, kLittleEndian);
-  if (!streamer.writeInt32u(kComponentStateTag) || !streamer.writeInt32u(kComponentStateVersion) ||
+  if (!streamer.writeInt32u(kComponentStateTag) || !streamer.writeInt32u(componentStateVersion(rule)) ||
       !streamer.writeInt32u(static_cast<std::uint32_t>(kParamCount))) {
     return kResultFalse;
   }
@@ -29,7 +29,7 @@ tresult writeComponentState(Steinberg::IBStream* stream,
   return kResultOk;
 }
 
-bool readComponentState(Steinberg::IBStream* stream, std::array<double, kParamCount>& out) {
+bool readComponentState(Steinberg::IBStream* stream, std::array<double, kParamCount>& out, TriggerRule& rule) {
   if (stream == nullptr) return false;
   IBStreamer streamer(stream, kLittleEndian);
   std::uint32_t tag = 0;
@@ -38,8 +38,12 @@ bool readComponentState(Steinberg::IBStream* stream, std::array<double, kParamCo
   if (!streamer.readInt32u(tag) || !streamer.readInt32u(version) || !streamer.readInt32u(count)) {
     return false;
   }
-  if (tag != kComponentStateTag || version != kComponentStateVersion ||
-      count > static_cast<std::uint32_t>(kParamCount)) {
+  if (tag != kComponentStateTag || count > static_cast<std::uint32_t>(kParamCount)) return false;
+  if (version == kComponentStateVersionEveryChange) {
+    rule = TriggerRule::everyChange;
+  } else if (version == kComponentStateVersionRise) {
+    rule = TriggerRule::rise;
+  } else {
     return false;
   }
 
@@ -53,6 +57,11 @@ bool readComponentState(Steinberg::IBStream* stream, std::array<double, kParamCo
   }
   for (ParamId id : kTransientParams) out[static_cast<std::size_t>(id)] = defaultNormalized(id);
   return true;
+}
+
+bool readComponentState(Steinberg::IBStream* stream, std::array<double, kParamCount>& out) {
+  TriggerRule rule = kDefaultTriggerRule;
+  return readComponentState(stream, out, rule);
 }
 
 }  // namespace riser

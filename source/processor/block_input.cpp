@@ -12,7 +12,7 @@ ParameterPointReader::ParameterPointReader(IParameterChanges* changes) {
     IParamValueQueue* queue = changes->getParameterData(j);
     if (queue == nullptr) continue;
     const ParamID id = queue->getParameterId();
-    if (!isParamId(id)) continue;
+    if (!isProcessedParamId(id)) continue;
     const int32 points = queue->getPointCount();
     if (points < 1) continue;
     Cursor& cursor = cursors[static_cast<std::size_t>(count++)];

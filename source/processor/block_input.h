@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "params/param_ids.h"
+#include "params/command_params.h"
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
@@ -16,8 +16,9 @@ namespace riser {
 
 class ParameterPointReader {
  public:
-  /// Collects up to 34 queues in the host's order, skipping missing ones, ids above 33 and
-  /// queues without points. A queue whose first point cannot be read is kept but stays empty.
+  /// Collects up to one queue per parameter id it takes in the host's order, skipping missing
+  /// ones, ids it does not take and queues without points. A queue whose first point cannot be
+  /// read is kept but stays empty.
   explicit ParameterPointReader(Steinberg::Vst::IParameterChanges* changes);
 
   /// Calls apply(id, value) for every point due at frame `frame` (every remaining point when
@@ -57,7 +58,7 @@ class ParameterPointReader {
 
   static bool readPoint(Cursor& cursor);
 
-  std::array<Cursor, kParamCount> cursors{};
+  std::array<Cursor, kProcessedParamCount> cursors{};
   std::int32_t count = 0;
 };
 

@@ -37,6 +37,7 @@ tresult PLUGIN_API Processor::setActive(TBool state) {
   if (state) {
     applyStagedState();
     engine_.reset();
+    hostApply.restart();
   }
   return AudioEffect::setActive(state);
 }
@@ -44,8 +45,11 @@ tresult PLUGIN_API Processor::setActive(TBool state) {
 tresult PLUGIN_API Processor::setState(IBStream* state) {
   if (state == nullptr) return kResultFalse;
   std::array<double, kParamCount> values{};
-  if (!readComponentState(state, values)) return kResultFalse;
+  TriggerRule loadedRule = kDefaultTriggerRule;
+  if (!readComponentState(state, values, loadedRule)) return kResultFalse;
   for (std::size_t id = 0; id < values.size(); ++id) stagedValues[id].store(values[id], std::memory_order_relaxed);
+  stagedTriggerRule.store(triggerRuleAfterLoad(stagedTriggerRule.load(std::memory_order_relaxed), loadedRule),
+                          std::memory_order_relaxed);
   // Publishes the stores above to the audio thread, which takes the flag at its next block.
   stateLoaded.exchange(true, std::memory_order_acq_rel);
   return kResultOk;
@@ -53,7 +57,7 @@ tresult PLUGIN_API Processor::setState(IBStream* state) {
 
 tresult PLUGIN_API Processor::getState(IBStream* state) {
   if (state == nullptr) return kInvalidArgument;
-  return writeComponentState(state, stagedValues);
+  return writeComponentState(state, stagedValues, stagedTriggerRule.load(std::memory_order_relaxed));
 }
 
 tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* /*inputs*/, int32 numIns,
@@ -78,14 +82,23 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup) {
 
 tresult PLUGIN_API Processor::setProcessing(TBool state) {
   if (!state) engine_.stop();
+  hostApply.restart();
   return AudioEffect::setProcessing(state);
 }
 
 uint32 PLUGIN_API Processor::getTailSamples() { return engine_.tailSamples(); }
 
 tresult PLUGIN_API Processor::process(ProcessData& data) {
-  if (stateLoaded.exchange(false, std::memory_order_acq_rel)) applyStagedState();
-  engine_.setTransport(transportFromContext(data.processContext));
+  if (stateLoaded.exchange(false, std::memory_order_acq_rel)) {
+    applyStagedState();
+    hostApply.restart();
+  }
+  const Transport transport = transportFromContext(data.processContext);
+  engine_.setTransport(transport);
+  const std::optional<std::int64_t> position =
+      data.processContext != nullptr ? std::optional<std::int64_t>(data.processContext->projectTimeSamples)
+                                     : std::nullopt;
+  applyingHostValues = hostApply.beginBlock(transport.playing, position);
 
   AudioBusBuffers* output =
       data.numOutputs >= 1 && data.outputs != nullptr && data.outputs[0].numChannels >= 2 ? &data.outputs[0]
@@ -101,6 +114,7 @@ tresult PLUGIN_API Processor::process(ProcessData& data) {
     }
   }
   reportPhrasePosition(data);
+  hostApply.endBlock(data.numSamples);
   return kResultOk;
 }
 
@@ -146,10 +160,18 @@ void Processor::renderBlock(ProcessData& data, Sample** channels) {
 }
 
 void Processor::applyParameterValue(ParamID id, double value) {
+  if (id == kStopButtonParamId) {
+    engine_.pressStop(sanitizeNormalized(value));
+    return;
+  }
   if (!isParamId(id) || id == kPhrasePosition) return;
   const double v = sanitizeNormalized(value);
   stagedValues[id].store(v, std::memory_order_relaxed);
-  engine_.setParameter(id, v);
+  if (id == kTrigger && applyingHostValues) {
+    engine_.adoptTrigger(v);
+  } else {
+    engine_.setParameter(id, v);
+  }
 }
 
 void Processor::handleEvent(const Event& event) {
@@ -169,6 +191,7 @@ void Processor::handleEvent(const Event& event) {
 void Processor::applyStagedState() {
   ParamValues values{};
   for (std::size_t id = 0; id < values.size(); ++id) values[id] = stagedValues[id].load(std::memory_order_relaxed);
+  engine_.setTriggerRule(stagedTriggerRule.load(std::memory_order_relaxed));
   engine_.loadValues(values);
 }
 

@@ -7,7 +7,9 @@
 #include <atomic>
 
 #include "dsp/engine.h"
+#include "processor/host_apply.h"
 #include "params/param_ids.h"
+#include "params/trigger_rule.h"
 #include "sdk/audio_effect.h"
 
 namespace Steinberg::Vst {
@@ -60,9 +62,17 @@ class Processor : public sdk::AudioEffect {
   // The values the UI thread's getState and setState see: the audio thread stores every value
   // it applies, and setState stores a loaded set for the audio thread to take.
   std::array<std::atomic<double>, kParamCount> stagedValues;
+  // The trigger rule of the loaded states, written by setState and taken with the values.
+  std::atomic<TriggerRule> stagedTriggerRule{kDefaultTriggerRule};
   std::atomic<bool> stateLoaded{false};
+  // Tells the blocks in which the host applies its project's values, whose trigger values are
+  // taken as the trigger's and start nothing. Audio thread, and setActive and setProcessing,
+  // which hosts call only while no block runs.
+  HostApplyWatch hostApply;
+  bool applyingHostValues = false;  // for the block being processed
 
   static_assert(std::atomic<double>::is_always_lock_free, "staged values must be whole atomic words");
+  static_assert(std::atomic<TriggerRule>::is_always_lock_free, "the staged rule must be one atomic word");
 };
 
 /// The transport of a block as the host's process context gives it: tempo and time signature

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "params/command_params.h"
 #include "params/param_ids.h"
 #include "params/parameter_table.h"
 #include "params/value_mapping.h"
@@ -84,8 +85,8 @@ class ControllerTest : public ::testing::Test {
   riser::Controller* controller = nullptr;
 };
 
-TEST_F(ControllerTest, RegistersThirtyFourParametersInTheRootUnit) {
-  ASSERT_EQ(controller->getParameterCount(), riser::kParamCount);
+TEST_F(ControllerTest, RegistersTheTableAndTheStopButtonInTheRootUnit) {
+  ASSERT_EQ(controller->getParameterCount(), riser::kParamCount + 1);
   for (int32 i = 0; i < riser::kParamCount; ++i) {
     ParameterInfo info{};
     ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
@@ -95,6 +96,25 @@ TEST_F(ControllerTest, RegistersThirtyFourParametersInTheRootUnit) {
     EXPECT_EQ(info.flags, riser::kParameterSpecs[i].flags);
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(info.id), riser::defaultNormalized(info.id));
   }
+  // The STOP button's, after the table: automatable, its steps named as Stop all's.
+  ParameterInfo stop{};
+  ASSERT_EQ(controller->getParameterInfo(riser::kParamCount, stop), kResultOk);
+  EXPECT_EQ(stop.id, riser::kStopButtonParamId);
+  EXPECT_EQ(String(stop.title), String("Stop"));
+  EXPECT_EQ(stop.flags, ParameterInfo::kCanAutomate);
+  EXPECT_EQ(stop.stepCount, 1);
+  EXPECT_EQ(stop.unitId, 0);
+  EXPECT_EQ(stop.defaultNormalizedValue, 0.0);
+  for (double value : {0.0, 1.0}) {
+    String128 text{};
+    ASSERT_EQ(controller->getParamStringByValue(riser::kStopButtonParamId, value, text), kResultOk);
+    EXPECT_EQ(String(text), String("STOP"));
+  }
+  ParamValue typed = -1.0;
+  String128 stopText{};
+  String("STOP").copyTo16(stopText, 0, 127);
+  ASSERT_EQ(controller->getParamValueByString(riser::kStopButtonParamId, stopText, typed), kResultOk);
+  EXPECT_EQ(typed, 0.0);
   ASSERT_EQ(controller->getUnitCount(), 1);
   UnitInfo unit{};
   ASSERT_EQ(controller->getUnitInfo(0, unit), kResultOk);
@@ -107,7 +127,7 @@ TEST_F(ControllerTest, RegistersThirtyFourParametersInTheRootUnit) {
 TEST_F(ControllerTest, RefusesOutOfRangeIndicesWithoutThrowing) {
   ParameterInfo info{};
   UnitInfo unit{};
-  for (int32 index : {-1, 34, 1000}) {
+  for (int32 index : {-1, 35, 1000}) {
     EXPECT_NO_THROW(EXPECT_EQ(controller->getParameterInfo(index, info), kResultFalse)) << index;
   }
   for (int32 index : {-1, 1}) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "dsp/phrase.h"
+#include "params/command_params.h"
 #include "params/value_mapping.h"
 #include "processor_harness.h"
 
@@ -367,6 +368,7 @@ TEST(PhraseStop, StoppingProcessingForgetsThatTheTransportPlayed) {
   // Start a phrase in a block without context, then deliver a stopped transport: only a
   // transport remembered as playing would fade it.
   block.setContextPresent(false);
+  h.advance(block, 1);  // the first block after the restart, whose trigger values are the host's
   h.trigger(block, 256);
   block.setContextPresent(true);
   block.setPlaying(false);
@@ -390,6 +392,38 @@ TEST(PhraseStop, StopAllFadesWhateverItsValueAndOnlyWhenSounding) {
   // A second point restarts the fade.
   h.setPlain(block, kStopAll, 0.0, 100);
   EXPECT_NEAR(h.engine().releaseCountdown, 576.0 - 100.0, 1e-9);
+}
+
+TEST(PhraseStop, TheStopButtonFadesWhereItIsPressed) {
+  ProcessorHarness h({{kTiming, 1}, {kFreeDuration, 8}});
+  ProcessBlock block(100, kSample32);
+  const auto stopButton = [&](double value) {
+    block.clearChanges();
+    block.inputChanges.addQueue(kStopButtonParamId)->add(0, value);
+    h.process(block);
+  };
+  stopButton(1.0);
+  EXPECT_FALSE(h.engine().releasing) << "nothing sounds: nothing happens";
+  stopButton(0.0);
+
+  // A host repeats an automated value in every block: the press stops, its repeats and the
+  // release do not, and the next press stops again.
+  h.trigger(block, 100);
+  stopButton(1.0);
+  EXPECT_TRUE(h.engine().fastRelease);
+  EXPECT_NEAR(h.engine().releaseCountdown, 576.0 - 100.0, 1e-9);
+  h.trigger(block, 100);
+  for (double value : {1.0, 1.0, 0.0, 0.0, 0.3}) {
+    stopButton(value);
+    EXPECT_TRUE(h.engine().active) << value;
+  }
+  stopButton(0.7);
+  EXPECT_TRUE(h.engine().fastRelease);
+  EXPECT_NEAR(h.engine().releaseCountdown, 576.0 - 100.0, 1e-9);
+  // The button is a command: nothing of it is saved.
+  const std::vector<std::uint8_t> saved = savedState(h.processor());
+  stopButton(0.0);
+  EXPECT_EQ(savedState(h.processor()), saved);
 }
 
 TEST(PhraseStop, StopAllCutsARingingTail) {

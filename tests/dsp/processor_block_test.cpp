@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "params/command_params.h"
 #include "params/value_mapping.h"
 #include "processor_harness.h"
 
@@ -61,21 +62,6 @@ TEST(ProcessorBlock, ParameterPointsApplyBeforeEventsAtTheSameOffset) {
   }
 }
 
-TEST(ProcessorBlock, TriggerStartsOnEveryChangeOfValueOnly) {
-  ProcessorHarness h = secondsHarness();
-  ProcessBlock block(256, kSample32);
-  // A repeated 1 is no change: the phrase started at frame 0 keeps running.
-  block.inputChanges.addQueue(kTrigger)->add(0, 1.0).add(100, 1.0);
-  h.process(block);
-  EXPECT_NEAR(framesElapsed(h), 256.0, 1e-6);
-
-  // Back to 0 is a change as well and restarts the phrase at its offset.
-  block.clearChanges();
-  block.inputChanges.addQueue(kTrigger)->add(50, 0.0);
-  h.process(block);
-  EXPECT_NEAR(framesElapsed(h), 206.0, 1e-6);
-}
-
 // No valid block has a negative frame count; the processor takes one as an empty block. The
 // most negative count once made the report's offset overflow.
 TEST(ProcessorBlock, EmptyBlockAppliesEverythingRendersNothingAndReportsAtZero) {
@@ -125,11 +111,11 @@ TEST(ProcessorBlock, SkipsUnusableQueuesAndStillTakesTheRest) {
   EXPECT_NEAR(reported->value, 108.0 / kRate / 8.0, 1e-12);
 }
 
-TEST(ProcessorBlock, TracksAtMostThirtyFourQueues) {
+TEST(ProcessorBlock, TracksAtMostOneQueuePerParameterItTakes) {
   ProcessorHarness h = secondsHarness();
   ProcessBlock block(64, kSample32);
-  for (int i = 0; i < kParamCount; ++i) block.inputChanges.addQueue(kNoiseLevel)->add(0, 0.5);
-  block.inputChanges.addQueue(kTrigger)->add(0, 1.0);  // the 35th queue
+  for (std::size_t i = 0; i < kProcessedParamCount; ++i) block.inputChanges.addQueue(kNoiseLevel)->add(0, 0.5);
+  block.inputChanges.addQueue(kTrigger)->add(0, 1.0);  // one queue too many
   h.process(block);
   EXPECT_FALSE(h.engine().active);
 }
@@ -141,7 +127,8 @@ TEST(ProcessorBlock, FailingGetPointDropsTheRestOfThatQueue) {
     bool expectActive;
     double expectFrames;
   };
-  // Points: trigger up at 0, down at 50. The down point restarts the phrase unless it is lost.
+  // Points: a press at 0 released at 40, a second press at 50, which restarts the phrase
+  // unless it is lost.
   const Case cases[] = {
       {"all points readable", -1, true, 206.0},
       {"second point fails", 1, true, 256.0},
@@ -152,7 +139,7 @@ TEST(ProcessorBlock, FailingGetPointDropsTheRestOfThatQueue) {
     ProcessorHarness h = secondsHarness();
     ProcessBlock block(256, kSample32);
     host::ParamValueQueue* trigger = block.inputChanges.addQueue(kTrigger);
-    trigger->add(0, 1.0).add(50, 0.0);
+    trigger->add(0, 1.0).add(40, 0.0).add(50, 1.0);
     trigger->failGetPointFrom(c.failFrom);
     block.inputChanges.addQueue(kDirection)->add(0, 1.0);  // a later queue is unaffected
     h.process(block);

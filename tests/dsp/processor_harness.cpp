@@ -26,10 +26,10 @@ void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 }  // namespace
 
-std::vector<std::uint8_t> stateBytes(const std::array<double, kParamCount>& values) {
+std::vector<std::uint8_t> stateBytes(const std::array<double, kParamCount>& values, std::uint32_t version) {
   std::vector<std::uint8_t> out;
   putU32(out, 0x564B5332u);
-  putU32(out, 1);
+  putU32(out, version);
   putU32(out, static_cast<std::uint32_t>(values.size()));
   for (double v : values) {
     std::uint64_t bits = 0;
@@ -65,6 +65,10 @@ ProcessorHarness::ProcessorHarness(std::span<const PlainSetting> settings, doubl
   instance->setupProcessing(setup);
   instance->setActive(true);
   instance->setProcessing(true);
+  // The host's first block, before anyone presses anything: the values it carries are the
+  // host's, and a trigger among them would start nothing.
+  ProcessBlock first(1, symbolicSampleSize);
+  process(first);
 }
 
 tresult ProcessorHarness::process(ProcessBlock& block) { return instance->process(block.data()); }
@@ -107,9 +111,8 @@ void ProcessorHarness::setPlain(ProcessBlock& block, ParamId id, double plain, s
 }
 
 void ProcessorHarness::trigger(ProcessBlock& block, std::int32_t frames) {
-  triggerValue = triggerValue == 0.0 ? 1.0 : 0.0;
   block.clearChanges();
-  block.inputChanges.addQueue(kTrigger)->add(0, triggerValue);
+  block.inputChanges.addQueue(kTrigger)->add(0, 1.0).add(0, 0.0);
   block.setNumSamples(frames);
   process(block);
 }

@@ -33,8 +33,9 @@ inline std::array<double, kParamCount> normalizedSettings(std::initializer_list<
   return normalizedSettings(std::span<const PlainSetting>(settings.begin(), settings.size()));
 }
 
-/// The component state stream bytes for 34 normalized values, encoded here byte by byte.
-std::vector<std::uint8_t> stateBytes(const std::array<double, kParamCount>& values);
+/// The component state stream bytes for 34 normalized values, encoded here byte by byte;
+/// version 2 is the momentary trigger's, 1 the first release's.
+std::vector<std::uint8_t> stateBytes(const std::array<double, kParamCount>& values, std::uint32_t version = 2);
 
 /// Loads bytes into the processor's setState; returns its result.
 Steinberg::tresult loadState(Processor& processor, const std::vector<std::uint8_t>& bytes);
@@ -44,7 +45,8 @@ std::vector<std::uint8_t> savedState(Processor& processor);
 
 class ProcessorHarness {
  public:
-  /// A processor at `sampleRate` whose parameters start with `settings` (no glide).
+  /// A processor at `sampleRate` whose parameters start with `settings` (no glide), past the
+  /// first block a host processes.
   explicit ProcessorHarness(std::span<const PlainSetting> settings, double sampleRate = 48000.0,
                             std::int32_t symbolicSampleSize = Steinberg::Vst::kSample32);
   explicit ProcessorHarness(std::initializer_list<PlainSetting> settings = {}, double sampleRate = 48000.0,
@@ -69,13 +71,12 @@ class ProcessorHarness {
 
   /// Sets one parameter at offset 0 of a block of `frames` frames (plain value).
   void setPlain(ProcessBlock& block, ParamId id, double plain, std::int32_t frames);
-  /// Flips kTrigger at offset 0 of a block of `frames` frames.
+  /// A click of TRIGGER, its press and release, at offset 0 of a block of `frames` frames.
   void trigger(ProcessBlock& block, std::int32_t frames);
 
  private:
   Steinberg::IPtr<Processor> instance;
   double rate;
-  double triggerValue = 0.0;
 };
 
 template <typename Done>

@@ -38,7 +38,7 @@ TEST(ProcessorState, GetStateWritesTheAppliedValuesWithTransientsAtZero) {
   EXPECT_EQ(bytes[1], 'S');
   EXPECT_EQ(bytes[2], 'K');
   EXPECT_EQ(bytes[3], 'V');
-  EXPECT_EQ(bytes[4], 1);
+  EXPECT_EQ(bytes[4], 2) << "a new instance writes the momentary trigger's version";
   EXPECT_EQ(bytes[8], 34);
   for (int id = 0; id < kParamCount; ++id) {
     double expected = defaultNormalized(static_cast<std::uint32_t>(id));
@@ -82,26 +82,6 @@ TEST(ProcessorState, LoadedValuesReachTheNextBlockWhichSilencesTheEngineFirst) {
   EXPECT_NEAR(h.engine().phraseLength, 2.0, 1e-9);
 }
 
-TEST(ProcessorState, NextTriggerPointIsComparedWithTheLoadedValue) {
-  struct Case {
-    double point;
-    bool expectPhrase;
-  };
-  // The trigger stood at 1 before the load; the stream carries 0 for it.
-  for (const Case& c : {Case{1.0, true}, Case{0.0, false}}) {
-    SCOPED_TRACE(c.point);
-    ProcessorHarness h;
-    ProcessBlock block(64, kSample32);
-    h.setPlain(block, kTrigger, 1.0, 64);
-    ASSERT_TRUE(h.engine().active);
-    std::array<double, kParamCount> loaded = normalizedSettings({});
-    loaded[kTrigger] = 1.0;
-    ASSERT_EQ(loadState(h.processor(), stateBytes(loaded)), kResultOk);
-    h.setPlain(block, kTrigger, c.point, 64);
-    EXPECT_EQ(h.engine().active, c.expectPhrase);
-  }
-}
-
 TEST(ProcessorState, RejectedStreamsChangeNothing) {
   const std::vector<std::uint8_t> good = stateBytes(normalizedSettings({{kNoiseLevel, 10}}));
   struct Case {
@@ -115,8 +95,8 @@ TEST(ProcessorState, RejectedStreamsChangeNothing) {
   Case tag{"wrong tag", good};
   tag.bytes[0] = '3';
   cases.push_back(tag);
-  Case version{"version 2", good};
-  version.bytes[4] = 2;
+  Case version{"version 3", good};
+  version.bytes[4] = 3;
   cases.push_back(version);
   Case count{"count 35", good};
   count.bytes[8] = 35;

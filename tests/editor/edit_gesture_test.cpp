@@ -50,6 +50,7 @@ class EditGestureTest : public InteractionFixture {
         ASSERT_EQ(editor->attached(kParent, "HWND"), Steinberg::kResultOk);
         break;
       case InputKind::leave: editor->onMouseLeave(); break;
+      case InputKind::timerTick: editor->onTimer(); break;
     }
   }
 
@@ -86,10 +87,15 @@ class EditGestureTest : public InteractionFixture {
 TEST_F(EditGestureTest, EveryInputSequenceKeepsTheGesturesPairedAndUnnested) {
   // How often each kind of event came while a drag was held: the overlaps this test is for.
   std::map<InputKind, int> duringDrags;
+  // And while a tap's release waited for the timer.
+  std::map<InputKind, int> duringWaits;
   const auto countDuringDrags = [&](const InputEvent& event) {
     if (editor->dragIndex() >= 0) ++duringDrags[event.kind];
+    if (editor->buttonReleaseWaiting()) ++duringWaits[event.kind];
   };
   playSequences(kSequences, countDuringDrags, nullptr);
+  for (const InputKind kind : {InputKind::press, InputKind::timerTick, InputKind::captureLost, InputKind::closeEditor})
+    EXPECT_GT(duringWaits[kind], 20) << inputName(kind) << " while a release waited";
   for (const InputKind kind : {InputKind::press, InputKind::move, InputKind::release, InputKind::wheel,
                                InputKind::doubleClick, InputKind::shiftDown, InputKind::captureLost,
                                InputKind::pageSwitch, InputKind::selectorMenu, InputKind::presetAction,
@@ -174,6 +180,8 @@ TEST_F(EditGestureTest, APressDuringADragEndsTheDragFirst) {
     EXPECT_EQ(services.count(ServiceCallKind::releaseMouse), 1) << c.label;
     EXPECT_EQ(services.shownMenus().size() - menusBefore, c.menus) << c.label;
     editor->onLeftButtonUp(client(c.x), client(c.y));
+    // A TRIGGER tap is released once it has stood for the shortest hold.
+    for (int tick = 0; tick < MomentaryPress::kMinimumHoldTicks; ++tick) editor->onTimer();
     GesturePairing pairing;
     EXPECT_TRUE(pairing.check(calls)) << c.label;
     EXPECT_TRUE(pairing.open().empty()) << c.label;

@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <optional>
 #include <vector>
 
 #include "interaction_test_support.h"
+#include "params/command_params.h"
+#include "params/component_state.h"
+#include "params/value_mapping.h"
 #include "params/value_text.h"
+#include "public.sdk/source/common/memorystream.h"
 
 namespace riser::test {
 namespace {
@@ -247,8 +253,9 @@ TEST_F(EditorInteractionTest, EveryPressOfFastClicksOnTheArrowsTriggerAndStopCou
   };
   fastClicks(kTriggerX, kTriggerY, 2);
   fastClicks(kStopX, kStopY, 2);
-  EXPECT_EQ(performedValues(kTrigger), (std::vector<double>{1.0, 0.0}));
-  EXPECT_EQ(performedValues(kStopAll), (std::vector<double>{1.0, 0.0}));
+  tick();
+  EXPECT_EQ(performedValues(kTrigger), (std::vector<double>{1.0, 0.0, 1.0, 0.0}));
+  EXPECT_EQ(performedValues(kStopButtonParamId), (std::vector<double>{1.0, 0.0, 1.0, 0.0}));
 
   struct ArrowCase {
     double x;
@@ -379,10 +386,114 @@ TEST_F(EditorInteractionTest, SelectorMenusNameEveryOptionAndOpenBelowTheScaledB
   EXPECT_EQ(performedValues(kDuration), (std::vector<double>{1.0}));
 }
 
-TEST_F(EditorInteractionTest, TriggerAndStopFlipTheirParameterOnEveryClick) {
+TEST_F(EditorInteractionTest, TriggerAndStopAreMomentaryButtonsOfOneGestureEach) {
+  press(kTriggerX, kTriggerY);
+  EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{{HandlerCallKind::beginEdit, kTrigger},
+                                                       {HandlerCallKind::performEdit, kTrigger, 1.0}}));
+  EXPECT_EQ(controller->getParamNormalized(kTrigger), 1.0);
+  EXPECT_EQ(services.count(ServiceCallKind::captureMouse), 1) << "the release must reach the editor";
+  // Held over the shortest hold, moving on the button or off it edits nothing; the release
+  // comes at once.
+  tick();
+  editor->onMouseMove(client(500), client(500));
+  release(500, 500);
+  EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{{HandlerCallKind::beginEdit, kTrigger},
+                                                       {HandlerCallKind::performEdit, kTrigger, 1.0},
+                                                       {HandlerCallKind::performEdit, kTrigger, 0.0},
+                                                       {HandlerCallKind::endEdit, kTrigger}}));
+  EXPECT_EQ(controller->getParamNormalized(kTrigger), 0.0);
+  EXPECT_EQ(services.count(ServiceCallKind::releaseMouse), 1);
+
+  // A tap: the mouse is let go at once, and the release waits until the 1 has stood for one
+  // whole interval of the timer.
+  handler.clear();
+  services.clearCalls();
+  click(kStopX, kStopY);
+  EXPECT_EQ(services.count(ServiceCallKind::releaseMouse), 1) << "the capture goes with the mouse";
+  editor->onCaptureChanged();  // what releasing the capture reports
+  tick(MomentaryPress::kMinimumHoldTicks - 1);
+  EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{{HandlerCallKind::beginEdit, kStopButtonParamId},
+                                                       {HandlerCallKind::performEdit, kStopButtonParamId, 1.0}}));
+  tick(1);
+  EXPECT_EQ(performedValues(kStopButtonParamId), (std::vector<double>{1.0, 0.0}));
+  EXPECT_EQ(editCount(HandlerCallKind::endEdit, kStopButtonParamId), 1);
+  EXPECT_EQ(controller->getParamNormalized(kStopButtonParamId), 0.0);
+  tick(3);
+  EXPECT_EQ(handler.calls().size(), 4u);
+
+  // A trigger left on by automation goes off first, so that the press is a rise.
+  controller->setParamNormalized(kTrigger, 0.7);
+  handler.clear();
+  click(kTriggerX, kTriggerY);
+  tick();
+  EXPECT_EQ(performedValues(kTrigger), (std::vector<double>{0.0, 1.0, 0.0}));
+  EXPECT_EQ(editCount(HandlerCallKind::beginEdit, kTrigger), 1);
+  EXPECT_EQ(editCount(HandlerCallKind::endEdit, kTrigger), 1);
+}
+
+TEST_F(EditorInteractionTest, AButtonIsReleasedAtOnceWhenItsReleaseCannotWait) {
+  const std::vector<HandlerCall> pressAndRelease{{HandlerCallKind::beginEdit, kTrigger},
+                                                 {HandlerCallKind::performEdit, kTrigger, 1.0},
+                                                 {HandlerCallKind::performEdit, kTrigger, 0.0},
+                                                 {HandlerCallKind::endEdit, kTrigger}};
+  // The capture taken away while held: the release went to another window.
+  press(kTriggerX, kTriggerY);
+  editor->onCaptureChanged();
+  release(kTriggerX, kTriggerY);
+  EXPECT_EQ(handler.calls(), pressAndRelease);
+
+  // A press elsewhere while held (its release lost) or while a tap's release waits: the
+  // release goes before the tab changes.
+  for (const bool tapped : {false, true}) {
+    SCOPED_TRACE(tapped ? "tapped" : "held");
+    handler.clear();
+    click(182, 353);
+    press(kTriggerX, kTriggerY);
+    if (tapped) release(kTriggerX, kTriggerY);
+    press(520, 350);
+    EXPECT_EQ(handler.calls(), pressAndRelease);
+    EXPECT_EQ(editor->currentPage(), 1);
+    release(520, 350);
+  }
+
+  // A second tap while the first one's release waits: two gestures, one after the other.
+  handler.clear();
+  click(kTriggerX, kTriggerY);
+  editor->onLeftButtonDoubleClick(client(kTriggerX), client(kTriggerY));
+  release(kTriggerX, kTriggerY);
+  tick();
+  std::vector<HandlerCall> twice = pressAndRelease;
+  twice.insert(twice.end(), pressAndRelease.begin(), pressAndRelease.end());
+  EXPECT_EQ(handler.calls(), twice);
+
+  // The editor removed while held, or while the release waits.
+  for (const bool tapped : {false, true}) {
+    SCOPED_TRACE(tapped ? "tapped" : "held");
+    handler.clear();
+    press(kTriggerX, kTriggerY);
+    if (tapped) release(kTriggerX, kTriggerY);
+    ASSERT_EQ(editor->removed(), Steinberg::kResultOk);
+    EXPECT_EQ(handler.calls(), pressAndRelease);
+    ASSERT_EQ(editor->attached(kParent, "HWND"), Steinberg::kResultOk);
+  }
+}
+
+TEST_F(EditorInteractionTest, UnderTheFirstReleasesTriggerRuleTriggerFlipsOnEveryClick) {
+  // A project of the first release: its component state has version 1.
+  std::array<std::atomic<double>, kParamCount> values;
+  for (std::uint32_t id = 0; id < kParamCount; ++id) values[id].store(defaultNormalized(id));
+  auto stream = Steinberg::owned(new Steinberg::MemoryStream());
+  ASSERT_EQ(writeComponentState(stream, values, TriggerRule::everyChange), Steinberg::kResultOk);
+  stream->seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+  ASSERT_EQ(controller->setComponentState(stream), Steinberg::kResultOk);
+  ASSERT_EQ(controller->triggerRule(), TriggerRule::everyChange);
+  handler.clear();
+
   click(kTriggerX, kTriggerY);
   click(kTriggerX, kTriggerY);
   click(kStopX, kStopY);
+  tick();
+
   EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{
                                  {HandlerCallKind::beginEdit, kTrigger},
                                  {HandlerCallKind::performEdit, kTrigger, 1.0},
@@ -390,11 +501,11 @@ TEST_F(EditorInteractionTest, TriggerAndStopFlipTheirParameterOnEveryClick) {
                                  {HandlerCallKind::beginEdit, kTrigger},
                                  {HandlerCallKind::performEdit, kTrigger, 0.0},
                                  {HandlerCallKind::endEdit, kTrigger},
-                                 {HandlerCallKind::beginEdit, kStopAll},
-                                 {HandlerCallKind::performEdit, kStopAll, 1.0},
-                                 {HandlerCallKind::endEdit, kStopAll},
+                                 {HandlerCallKind::beginEdit, kStopButtonParamId},
+                                 {HandlerCallKind::performEdit, kStopButtonParamId, 1.0},
+                                 {HandlerCallKind::performEdit, kStopButtonParamId, 0.0},
+                                 {HandlerCallKind::endEdit, kStopButtonParamId},
                              }));
-  EXPECT_EQ(controller->getParamNormalized(kStopAll), 1.0);
 
   // A value between the two (from automation) still lands on 0 or 1.
   controller->setParamNormalized(kTrigger, 0.7);

@@ -40,6 +40,10 @@ class InteractionFixture : public EditorFixture {
     press(x, y);
     release(x, y);
   }
+  /// Ticks of the editor's timer; by default as many as a tap of TRIGGER or STOP waits for.
+  void tick(int count = MomentaryPress::kMinimumHoldTicks) {
+    for (int i = 0; i < count; ++i) editor->onTimer();
+  }
 
   /// The messages of the warning boxes shown so far, each checked for the presets' caption.
   std::vector<std::string> warnings() const {

@@ -37,7 +37,7 @@ Spot controlOf(std::mt19937& random, ControlKind kind) {
 std::vector<InputEvent> randomInput(std::uint32_t seed, int count, bool presetActions) {
   std::mt19937 random(seed);
   // Weights of the kinds, in the order of InputKind: presses and moves are the most common.
-  std::discrete_distribution<int> kinds({6, 8, 4, 4, 2, 2, 2, 1, 1, 1, presetActions ? 1.0 : 0.0, 0.5, 0.5});
+  std::discrete_distribution<int> kinds({6, 8, 4, 4, 2, 2, 2, 1, 1, 1, presetActions ? 1.0 : 0.0, 0.5, 0.5, 1});
   std::uniform_int_distribution<int> travel(-60, 60);
   std::vector<InputEvent> events;
   events.reserve(static_cast<std::size_t>(count));
@@ -87,6 +87,7 @@ const char* inputName(InputKind kind) {
     case InputKind::presetAction: return "preset action";
     case InputKind::closeEditor: return "editor closed";
     case InputKind::leave: return "leave";
+    case InputKind::timerTick: return "timer tick";
   }
   return "?";
 }

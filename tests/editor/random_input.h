@@ -1,7 +1,7 @@
 #pragma once
 // Random mouse and keyboard input for an editor, made from a seed: presses, moves, releases,
 // wheel turns, double clicks, Shift, capture loss, page switches, Selector menus, the preset
-// bar's actions and closing the editor. Presses aim mostly at knobs and the wheel often at the
+// bar's actions, ticks of the editor's timer and closing the editor. Presses aim mostly at knobs and the wheel often at the
 // knob last pressed, so that what overlaps a drag happens often.
 
 #include <cstdint>
@@ -23,6 +23,7 @@ enum class InputKind {
   presetAction,  // left button down on the preset bar: a menu, a step, a dialog or the folder
   closeEditor,   // the host removes the editor and attaches it again
   leave,         // the pointer leaves the window
+  timerTick,     // the editor's refresh timer fires
 };
 
 struct InputEvent {

@@ -38,10 +38,10 @@ std::uint64_t readLittleEndian(const std::vector<char>& bytes, std::size_t at, i
 
 }  // namespace
 
-std::vector<char> componentState(const std::vector<double>& values) {
+std::vector<char> componentState(const std::vector<double>& values, std::uint32_t version) {
   std::vector<char> bytes;
   appendU32(bytes, 0x564B5332);
-  appendU32(bytes, 1);
+  appendU32(bytes, version);
   appendU32(bytes, static_cast<std::uint32_t>(values.size()));
   for (double v : values) {
     std::uint64_t bits = 0;
@@ -53,7 +53,8 @@ std::vector<char> componentState(const std::vector<double>& values) {
 
 std::optional<std::vector<double>> decodeComponentState(const std::vector<char>& bytes) {
   if (bytes.size() < 12) return std::nullopt;
-  if (readLittleEndian(bytes, 0, 4) != 0x564B5332 || readLittleEndian(bytes, 4, 4) != 1) return std::nullopt;
+  const std::uint64_t version = readLittleEndian(bytes, 4, 4);
+  if (readLittleEndian(bytes, 0, 4) != 0x564B5332 || (version != 1 && version != 2)) return std::nullopt;
   const std::uint64_t count = readLittleEndian(bytes, 8, 4);
   if (bytes.size() != 12 + 8 * count) return std::nullopt;
   std::vector<double> values;

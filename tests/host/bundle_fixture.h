@@ -38,7 +38,10 @@ inline constexpr ParamID kStopAllId = 30;
 inline constexpr ParamID kBypassId = 31;
 inline constexpr ParamID kPhrasePositionId = 32;
 inline constexpr ParamID kDirectionId = 33;
+/// The parameters of the table, which the component state holds.
 inline constexpr int kParameterCount = 34;
+/// The commands after them.
+inline constexpr ParamID kStopButtonId = 35;
 
 /// The build tree named by ASCENTRA_BUILD_DIR, or the one this test was built in.
 std::filesystem::path buildDirectory();
@@ -48,10 +51,10 @@ std::filesystem::path bundlePath();
 /// True for the three parameters that a saved state never carries.
 bool isTransient(ParamID id);
 
-/// Component state bytes: "VKS2" (stored '2','S','K','V'), version 1, the count, then each value
-/// as a little-endian double.
-std::vector<char> componentState(const std::vector<double>& values);
-/// The values of a well-formed component state stream; nothing for anything else.
+/// Component state bytes: "VKS2" (stored '2','S','K','V'), the version (2, the momentary
+/// trigger's; 1, the first release's), the count, then each value as a little-endian double.
+std::vector<char> componentState(const std::vector<double>& values, std::uint32_t version = 2);
+/// The values of a well-formed component state stream of either version; nothing for anything else.
 std::optional<std::vector<double>> decodeComponentState(const std::vector<char>& bytes);
 
 /// Every count and result of a teardown is that of a plug-in that kept and dropped nothing.

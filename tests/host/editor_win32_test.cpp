@@ -324,10 +324,14 @@ TEST_F(EditorWindowTest, DoubleClickResetsTheWheelNudgesAndTabsChangeWhatIsHit) 
   expectCalls({begin(kLowLevelId), perform(kLowLevelId, 0.315), end(kLowLevelId)});
   pair->handler().clear();
 
-  click(98, 285);  // TRIGGER, twice
+  // TRIGGER, a momentary button: a tap's release waits for the refresh timer, so that its 1
+  // stands for a whole interval.
+  const std::vector<HandlerCall> tap{begin(kTriggerId), perform(kTriggerId, 1.0), perform(kTriggerId, 0.0),
+                                     end(kTriggerId)};
   click(98, 285);
-  expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), end(kTriggerId), begin(kTriggerId),
-               perform(kTriggerId, 0.0), end(kTriggerId)});
+  expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0)});
+  pumpTimers(editor, 150);
+  expectCalls(tap);
   pair->handler().clear();
 
   // Two fast clicks on TRIGGER, the second delivered as a double click: both count.
@@ -335,8 +339,10 @@ TEST_F(EditorWindowTest, DoubleClickResetsTheWheelNudgesAndTabsChangeWhatIsHit) 
   release(98, 285);
   send(WM_LBUTTONDBLCLK, MK_LBUTTON, px(98), px(285));
   release(98, 285);
-  expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), end(kTriggerId), begin(kTriggerId),
-               perform(kTriggerId, 0.0), end(kTriggerId)});
+  pumpTimers(editor, 150);
+  std::vector<HandlerCall> twice = tap;
+  twice.insert(twice.end(), tap.begin(), tap.end());
+  expectCalls(twice);
 }
 
 TEST_F(EditorWindowTest, TheContentScaleResizesTheWindowThroughTheFrameAndScalesTheMouse) {
@@ -373,7 +379,8 @@ TEST_F(EditorWindowTest, RemovedDuringADragEndsTheEditOnceAndLeavesNothingBehind
   ASSERT_NE(editor, nullptr);
   pair->handler().clear();
   click(98, 285);
-  expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), end(kTriggerId)});
+  pumpTimers(editor, 150);
+  expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), perform(kTriggerId, 0.0), end(kTriggerId)});
 }
 
 TEST_F(EditorWindowTest, RandomInputThroughTheWindowKeepsTheGesturesPairedAndUnnested) {
@@ -408,6 +415,7 @@ TEST_F(EditorWindowTest, RandomInputThroughTheWindowKeepsTheGesturesPairedAndUnn
         ASSERT_NE(editor, nullptr);
         break;
       case test::InputKind::leave: send(WM_MOUSELEAVE, 0, 0, 0); break;
+      case test::InputKind::timerTick: pumpTimers(editor, 60); break;
       case test::InputKind::presetAction: break;  // not asked for: its dialogs would open
     }
   };

@@ -659,8 +659,8 @@ TEST_F(EditorDialogTest, ClosedDuringADragAnOpenMenuOrAnOpenDialogItEndsThemAndL
   // Open again, it works as before.
   ASSERT_NO_FATAL_FAILURE(open());
   click(98, 285);  // TRIGGER
-  ASSERT_TRUE(handlerCalls(3));
-  expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), end(kTriggerId)});
+  ASSERT_TRUE(handlerCalls(4));
+  expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), perform(kTriggerId, 0.0), end(kTriggerId)});
 }
 
 }  // namespace

@@ -73,17 +73,13 @@ class Instance {
   }
   double rate() const { return rate_; }
 
-  // Restores a saved processor state. A state carries the trigger at 0, and so does the controller
-  // that a host gives the same state: the next trigger flips it from there.
-  tresult loadState(const std::vector<char>& bytes) {
-    triggerValue_ = 0.0;
-    return pair_->setProcessorState(bytes);
-  }
+  // Restores a saved processor state.
+  tresult loadState(const std::vector<char>& bytes) { return pair_->setProcessorState(bytes); }
 
-  // Queues a change of the trigger at `offset` of the next block.
+  // Queues a click of the trigger into the next block: pressed at `offset`, released a frame later.
   void trigger(int32 offset = 0) {
-    triggerValue_ = triggerValue_ == 0.0 ? 1.0 : 0.0;
-    ASSERT_TRUE(changes.addChange(kTriggerId, offset, triggerValue_));
+    ASSERT_TRUE(changes.addChange(kTriggerId, offset, 1.0));
+    ASSERT_TRUE(changes.addChange(kTriggerId, offset + 1, 0.0));
   }
 
   // One block of `numSamples` through `block` (filled with NaN first, so that any sample left
@@ -125,7 +121,6 @@ class Instance {
   host::PluginPair* pair_;
   ProcessContext context_{};
   double rate_ = 48000.0;
-  double triggerValue_ = 0.0;
 };
 
 class HostConformance : public BundleTest {

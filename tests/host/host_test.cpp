@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -85,6 +86,16 @@ const ExpectedParameter kExpectedParameters[kParameterCount] = {
     {"Phrase position", "%", 0, 0.0, ParameterInfo::kIsReadOnly},
     {"Direction", "", 1, 0.0, kList},
 };
+
+// The commands the host sees after the table, by id: not in the state, not in any preset.
+struct ExpectedCommand {
+  ParamID id;
+  ExpectedParameter info;
+};
+const ExpectedCommand kExpectedCommands[] = {
+    {kStopButtonId, {"Stop", "", 1, 0.0, kAuto}},
+};
+constexpr int32 kHostParameterCount = kParameterCount + static_cast<int32>(std::size(kExpectedCommands));
 
 // A little-endian 32-bit field of a hand-built controller state.
 void appendU32(std::vector<char>& bytes, std::uint32_t value) {
@@ -313,13 +324,15 @@ TEST_F(PairTest, ProcessorNamesTheFactorysControllerClass) {
 
 TEST_F(PairTest, ParameterInfosMatchTheTable) {
   IEditController& controller = *pair_->controller();
-  ASSERT_EQ(controller.getParameterCount(), kParameterCount);
-  for (int32 i = 0; i < kParameterCount; ++i) {
-    const ExpectedParameter& expected = kExpectedParameters[i];
+  ASSERT_EQ(controller.getParameterCount(), kHostParameterCount);
+  for (int32 i = 0; i < kHostParameterCount; ++i) {
+    const bool command = i >= kParameterCount;
+    const ExpectedParameter& expected =
+        command ? kExpectedCommands[i - kParameterCount].info : kExpectedParameters[i];
     SCOPED_TRACE(std::string("parameter ") + std::to_string(i) + " " + expected.title);
     ParameterInfo info{};
     ASSERT_EQ(controller.getParameterInfo(i, info), kResultOk);
-    EXPECT_EQ(info.id, static_cast<ParamID>(i));
+    EXPECT_EQ(info.id, command ? kExpectedCommands[i - kParameterCount].id : static_cast<ParamID>(i));
     EXPECT_EQ(toUtf8(info.title), expected.title);
     EXPECT_EQ(toUtf8(info.shortTitle), "");
     EXPECT_EQ(toUtf8(info.units), expected.units);
@@ -369,7 +382,7 @@ TEST_F(PairTest, ControllerHasOneRootUnit) {
 // A host may ask for any index; an exception must never reach it (it would take the host down).
 TEST_F(PairTest, OutOfRangeIndicesAreRefusedNotThrown) {
   IEditController& controller = *pair_->controller();
-  for (int32 index : {kParameterCount, -1}) {
+  for (int32 index : {kHostParameterCount, -1}) {
     ParameterInfo info{};
     tresult result = kInternalError;  // stays so if the call throws
     EXPECT_NO_THROW(result = controller.getParameterInfo(index, info)) << "parameter index " << index;
@@ -509,12 +522,15 @@ TEST_F(PairTest, TriggerPointsStartPhrasesThatReportTheirPosition32Bit) {
 
   EXPECT_NEAR(processBlock(kBlock), (2 * kBlock - 100) * perFrame, 1e-9);
 
-  // Back to 0 is a change too: the phrase restarts at that sample.
-  ASSERT_TRUE(changes_.addChange(kTriggerId, 256, 0.0));
+  // The trigger is a momentary button: its release starts nothing, the next press restarts
+  // the phrase at its sample.
+  ASSERT_TRUE(changes_.addChange(kTriggerId, 20, 0.0));
+  EXPECT_NEAR(processBlock(kBlock), (3 * kBlock - 100) * perFrame, 1e-9);
+  ASSERT_TRUE(changes_.addChange(kTriggerId, 256, 1.0));
   EXPECT_NEAR(processBlock(kBlock), (kBlock - 256) * perFrame, 1e-9);
 
   // The same value again is no change: the phrase runs on.
-  ASSERT_TRUE(changes_.addChange(kTriggerId, 0, 0.0));
+  ASSERT_TRUE(changes_.addChange(kTriggerId, 0, 1.0));
   EXPECT_NEAR(processBlock(kBlock), (2 * kBlock - 256) * perFrame, 1e-9);
   EXPECT_GE(peakOutput(kBlock), 0.0) << "output not finite";
 }

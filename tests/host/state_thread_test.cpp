@@ -71,8 +71,10 @@ struct Shared {
 
 // Blocks start a phrase when none sounds and otherwise play it on. A block that plays on must be
 // silent exactly when a restore came since the block before: always when one began after that
-// block and ended before this one, never when none overlapped the two. Restores come at any
-// moment, and after every third sounding block the audio thread waits for one before the next.
+// block and ended before this one, never when none overlapped the two. A block that starts a
+// phrase sounds unless a restore overlapped the two (the block that takes a restore adopts its
+// trigger values as the host's). Restores come at any moment, and after every third sounding
+// block the audio thread waits for one before the next.
 AudioRecord runAudio(host::PluginPair& pair, Shared& shared) {
   AudioRecord record;
   host::ParameterChanges changes;
@@ -80,6 +82,8 @@ AudioRecord runAudio(host::PluginPair& pair, Shared& shared) {
   long soundingBlocks = 0;
   int previousBegunAfter = shared.loadsBegun.load();
   int previousDoneBefore = shared.loadsDone.load();
+  // The host's first block, which takes the state loaded before the start.
+  if (pair.process(kBlock, &changes, nullptr, nullptr) != kResultOk) record.faults.push_back("process failed");
   while (!shared.stop.load()) {
     const bool playOn = sounding;
     changes.clear();
@@ -109,8 +113,8 @@ AudioRecord runAudio(host::PluginPair& pair, Shared& shared) {
         ++record.silencedAfterLoad;
         shared.silencedAfterLoad.fetch_add(1);
       }
-    } else if (silent) {
-      record.faults.push_back(at + "a new phrase made no sound");
+    } else if (silent && begunAfter <= previousDoneBefore) {
+      record.faults.push_back(at + "a new phrase made no sound with no restore near it");
     }
     sounding = !silent;
     previousBegunAfter = begunAfter;

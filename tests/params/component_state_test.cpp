@@ -49,7 +49,8 @@ void putDouble(Bytes& out, double v) {
     out.push_back(static_cast<unsigned char>(bits >> shift));
 }
 
-Bytes header(std::uint32_t count, std::uint32_t tag = 0x564B5332, std::uint32_t version = 1) {
+// Version 2 is the momentary trigger's; version 1, the first release's, has the same layout.
+Bytes header(std::uint32_t count, std::uint32_t tag = 0x564B5332, std::uint32_t version = 2) {
   Bytes out;
   putU32(out, tag);
   putU32(out, version);
@@ -64,8 +65,8 @@ Values sampleValues() {
   return v;
 }
 
-Bytes fullStream(const Values& values) {
-  Bytes out = header(kParamCount);
+Bytes fullStream(const Values& values, std::uint32_t version = 2) {
+  Bytes out = header(kParamCount, 0x564B5332, version);
   for (double v : values) putDouble(out, v);
   return out;
 }
@@ -79,6 +80,7 @@ Values defaults() {
 struct ReadResult {
   bool ok;
   Values values;
+  TriggerRule rule;
   int64 position;  // where the reader left the stream
 };
 
@@ -91,8 +93,16 @@ ReadResult readBytes(const Bytes& bytes) {
   stream.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
   ReadResult result{};
   result.values.fill(-7.0);  // scratch contents the reader must overwrite
-  result.ok = readComponentState(&stream, result.values);
+  result.rule = TriggerRule::everyChange;
+  result.ok = readComponentState(&stream, result.values, result.rule);
   stream.tell(&result.position);
+  // The overload without the rule reads the same.
+  stream.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+  Values alone{};
+  EXPECT_EQ(readComponentState(&stream, alone), result.ok);
+  if (result.ok) {
+    EXPECT_EQ(alone, result.values);
+  }
   return result;
 }
 
@@ -114,10 +124,10 @@ class StagedValues {
   std::array<std::atomic<double>, kParamCount> values_;
 };
 
-Bytes writtenBytes(const Values& v, tresult* result = nullptr) {
+Bytes writtenBytes(const Values& v, tresult* result = nullptr, TriggerRule rule = TriggerRule::rise) {
   StagedValues staged(v);
   MemoryStream stream;
-  const tresult r = writeComponentState(&stream, staged.get());
+  const tresult r = writeComponentState(&stream, staged.get(), rule);
   if (result != nullptr) *result = r;
   const auto* data = reinterpret_cast<const unsigned char*>(stream.getData());
   return Bytes(data, data + stream.getSize());
@@ -181,6 +191,59 @@ TEST(WriteComponentState, WritesTheFullLayoutLittleEndian) {
   EXPECT_EQ(bytes, fullStream(values));
 }
 
+TEST(ComponentState, TheVersionCarriesTheTriggerRule) {
+  const Values values = sampleValues();
+  // The first release's states: version 1, byte for byte the same layout.
+  const Bytes flip = writtenBytes(values, nullptr, TriggerRule::everyChange);
+  const Bytes rise = writtenBytes(values, nullptr, TriggerRule::rise);
+  Values expected = values;
+  for (ParamId id : kTransientParams) expected[id] = 0.0;
+  EXPECT_EQ(flip, fullStream(expected, 1));
+  EXPECT_EQ(rise, fullStream(expected, 2));
+
+  const ReadResult readFlip = readBytes(flip);
+  const ReadResult readRise = readBytes(rise);
+  ASSERT_TRUE(readFlip.ok);
+  ASSERT_TRUE(readRise.ok);
+  EXPECT_EQ(readFlip.rule, TriggerRule::everyChange);
+  EXPECT_EQ(readRise.rule, TriggerRule::rise);
+  expectSameBits(readFlip.values, expected);
+  expectSameBits(readRise.values, expected);
+  // A short state of the first release, as its tests wrote them.
+  const ReadResult empty = readBytes(header(0, 0x564B5332, 1));
+  ASSERT_TRUE(empty.ok);
+  EXPECT_EQ(empty.rule, TriggerRule::everyChange);
+  expectSameBits(empty.values, defaults());
+}
+
+TEST(TriggerRule, AStateOfTheFirstReleaseKeepsItsRuleForGood) {
+  using enum TriggerRule;
+  EXPECT_EQ(triggerRuleAfterLoad(rise, rise), rise);
+  EXPECT_EQ(triggerRuleAfterLoad(rise, everyChange), everyChange);
+  EXPECT_EQ(triggerRuleAfterLoad(everyChange, rise), everyChange);
+  EXPECT_EQ(triggerRuleAfterLoad(everyChange, everyChange), everyChange);
+}
+
+TEST(TriggerRule, WhatStartsAPhrase) {
+  using enum TriggerRule;
+  const struct {
+    TriggerRule rule;
+    double old;
+    double value;
+    bool starts;
+  } cases[] = {
+      {everyChange, 0.0, 1.0, true},  {everyChange, 1.0, 0.0, true},   {everyChange, 0.0, 0.0, false},
+      {everyChange, 1.0, 1.0, false}, {everyChange, 0.2, 0.3, true},   {everyChange, kNaN, 0.0, true},
+      {rise, 0.0, 1.0, true},         {rise, 1.0, 0.0, false},         {rise, 1.0, 1.0, false},
+      {rise, 0.0, 0.0, false},        {rise, 0.49, 0.5, true},         {rise, 0.5, 0.9, false},
+      {rise, 0.2, 0.3, false},        {rise, kNaN, 1.0, true},         {rise, 0.6, 0.4, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(triggerStartsPhrase(c.rule, c.old, c.value), c.starts)
+        << (c.rule == rise ? "rise " : "every change ") << c.old << " -> " << c.value;
+  }
+}
+
 TEST(WriteComponentState, NeverSavesTransientValues) {
   Values values = sampleValues();
   values[kTrigger] = 1.0;
@@ -212,17 +275,17 @@ TEST(WriteComponentState, FailsWhenTheStreamTakesTooFewBytes) {
   const StagedValues staged(sampleValues());
   for (std::size_t capacity : {0u, 3u, 4u, 8u, 11u, 12u, 13u, 19u, 20u, 150u, 283u}) {
     LimitedStream stream(capacity);
-    EXPECT_EQ(writeComponentState(&stream, staged.get()), kResultFalse) << capacity;
+    EXPECT_EQ(writeComponentState(&stream, staged.get(), TriggerRule::rise), kResultFalse) << capacity;
     EXPECT_LE(stream.bytes().size(), capacity);
   }
   LimitedStream roomy(284);
-  EXPECT_EQ(writeComponentState(&roomy, staged.get()), kResultOk);
+  EXPECT_EQ(writeComponentState(&roomy, staged.get(), TriggerRule::rise), kResultOk);
   EXPECT_EQ(roomy.bytes(), writtenBytes(sampleValues()));
 }
 
 TEST(ComponentState, MissingStreamIsRefused) {
   const StagedValues staged(sampleValues());
-  EXPECT_EQ(writeComponentState(nullptr, staged.get()), kResultFalse);
+  EXPECT_EQ(writeComponentState(nullptr, staged.get(), TriggerRule::rise), kResultFalse);
   Values out{};
   EXPECT_FALSE(readComponentState(nullptr, out));
 }
@@ -277,8 +340,8 @@ TEST(ReadComponentState, RejectsABadHeader) {
   EXPECT_FALSE(readBytes(withHeader(header(34, 0x32534B56), 34)).ok);
   EXPECT_FALSE(readBytes(withHeader(header(34, 0x564B5331), 34)).ok);
   EXPECT_FALSE(readBytes(withHeader(header(34, 0), 34)).ok);
-  EXPECT_FALSE(readBytes(withHeader(header(34, 0x564B5332, 0), 34)).ok);
-  EXPECT_FALSE(readBytes(withHeader(header(34, 0x564B5332, 2), 34)).ok);
+  for (std::uint32_t version : {0u, 3u, 0x100u, 0x02000000u, 0xFFFFFFFFu})
+    EXPECT_FALSE(readBytes(withHeader(header(34, 0x564B5332, version), 34)).ok) << version;
   // More values than parameters, even when they are all there; the count is unsigned.
   EXPECT_FALSE(readBytes(withHeader(header(35), 35)).ok);
   EXPECT_FALSE(readBytes(withHeader(header(0xFFFFFFFFu), 40)).ok);

@@ -43,13 +43,18 @@ std::vector<std::int64_t> startFrames(const EventSchedule& s) {
   return out;
 }
 
-TEST(EventSchedule, DefaultIsOneTriggerPointFromZeroToOneAtFrameZero) {
+TEST(EventSchedule, DefaultIsOneClickOfTheTriggerAtFrameZero) {
   const EventSchedule s = schedule({});
-  ASSERT_EQ(s.items.size(), 1u);
-  EXPECT_EQ(s.items[0].kind, ItemKind::point);
-  EXPECT_EQ(s.items[0].id, static_cast<std::uint32_t>(kTrigger));
+  // The press at frame 0, the release a frame later.
+  ASSERT_EQ(s.items.size(), 2u);
+  for (const ScheduleItem& item : s.items) {
+    EXPECT_EQ(item.kind, ItemKind::point);
+    EXPECT_EQ(item.id, static_cast<std::uint32_t>(kTrigger));
+  }
   EXPECT_EQ(s.items[0].frame, 0);
   EXPECT_EQ(s.items[0].value, 1.0);
+  EXPECT_EQ(s.items[1].frame, 1);
+  EXPECT_EQ(s.items[1].value, 0.0);
   ASSERT_EQ(s.starts.size(), 1u);
   // "4 BARS" at 120 BPM in 4/4: 16 beats = 8 s.
   EXPECT_EQ(s.starts[0].naturalEndFrame, 8 * 48000);
@@ -58,8 +63,9 @@ TEST(EventSchedule, DefaultIsOneTriggerPointFromZeroToOneAtFrameZero) {
 
   const BlockPlan first = planBlock(s, 0, 512);
   EXPECT_EQ(first.length, 512);
-  ASSERT_EQ(first.points.size(), 1u);
+  ASSERT_EQ(first.points.size(), 2u);
   EXPECT_EQ(first.points[0].offset, 0);
+  EXPECT_EQ(first.points[1].offset, 1);
   EXPECT_TRUE(first.notes.empty());
   EXPECT_TRUE(planBlock(s, 512, 512).points.empty());
 }
@@ -79,9 +85,9 @@ TEST(EventSchedule, NoteReplacesTheTriggerAndReleaseAtSendsTheMatchingNoteOff) {
 
   // The trigger's phrase plays note 60, so that is the note released.
   const EventSchedule t = schedule({"--release-at", "0.5"});
-  ASSERT_EQ(t.items.size(), 2u);
-  EXPECT_EQ(t.items[1].kind, ItemKind::noteOff);
-  EXPECT_EQ(t.items[1].pitch, 60);
+  ASSERT_EQ(t.items.size(), 3u);
+  EXPECT_EQ(t.items[2].kind, ItemKind::noteOff);
+  EXPECT_EQ(t.items[2].pitch, 60);
 }
 
 TEST(EventSchedule, WithoutAStartTheFirstPhraseComesFromAnAtEvent) {
@@ -96,9 +102,8 @@ TEST(EventSchedule, WithoutAStartTheFirstPhraseComesFromAnAtEvent) {
   EXPECT_EQ(startFrames(byNote), (std::vector<std::int64_t>{72000}));
   EXPECT_TRUE(planBlock(byNote, 0, 512).notes.empty());
 
-  // The first trigger flips the parameter from its default 0, so it starts a phrase.
   const EventSchedule byTrigger = schedule({"--start", "none", "--at", "2:trigger"});
-  ASSERT_EQ(pointsOf(byTrigger, kTrigger).size(), 1u);
+  ASSERT_EQ(pointsOf(byTrigger, kTrigger).size(), 2u);
   EXPECT_EQ(pointsOf(byTrigger, kTrigger)[0].value, 1.0);
   EXPECT_EQ(startFrames(byTrigger), (std::vector<std::int64_t>{96000}));
 
@@ -144,7 +149,7 @@ TEST(EventSchedule, AnEventLandsInTheBlockThatHoldsItsFrameAtItsOffset) {
   const BlockPlan b1 = planBlock(s, 512, 512);
   const BlockPlan b2 = planBlock(s, 1024, 512);
   EXPECT_TRUE(b0.notes.empty());
-  ASSERT_EQ(b0.points.size(), 1u);  // the start trigger only
+  ASSERT_EQ(b0.points.size(), 2u);  // the start trigger's click only
   ASSERT_EQ(b1.points.size(), 1u);
   EXPECT_EQ(b1.points[0].id, static_cast<std::uint32_t>(kNoiseLevel));
   EXPECT_EQ(b1.points[0].offset, 488);
@@ -166,43 +171,50 @@ TEST(EventSchedule, EventsOfOneFrameKeepCommandLineOrder) {
   ASSERT_EQ(b.notes.size(), 2u);
   EXPECT_TRUE(b.notes[0].on);
   EXPECT_FALSE(b.notes[1].on);
-  // The earlier time comes first although it was given last.
-  EXPECT_EQ(s.items[1].frame, 24000);
-  EXPECT_EQ(s.items[1].id, static_cast<std::uint32_t>(kGateDepth));
+  // The earlier time comes first although it was given last (after the start's click).
+  EXPECT_EQ(s.items[2].frame, 24000);
+  EXPECT_EQ(s.items[2].id, static_cast<std::uint32_t>(kGateDepth));
 }
 
-TEST(EventSchedule, TriggerAndStopFlipTheirValuesInTimeOrder) {
+TEST(EventSchedule, TriggersAreClicksAndStopsFlipInTimeOrder) {
   const EventSchedule s =
       schedule({"--at", "2:trigger", "--at", "1:trigger", "--at", "3:stop", "--at", "4:stop", "--at", "5:trigger"});
   const auto triggers = pointsOf(s, kTrigger);
-  ASSERT_EQ(triggers.size(), 4u);
-  EXPECT_EQ(triggers[0].value, 1.0);  // the start: 0 -> 1
-  EXPECT_EQ(triggers[1].frame, 48000);
-  EXPECT_EQ(triggers[1].value, 0.0);
-  EXPECT_EQ(triggers[2].frame, 96000);
-  EXPECT_EQ(triggers[2].value, 1.0);
-  EXPECT_EQ(triggers[3].value, 0.0);
+  ASSERT_EQ(triggers.size(), 8u);
+  const std::int64_t frames[] = {0, 1, 48000, 48001, 96000, 96001, 240000, 240001};
+  for (std::size_t i = 0; i < triggers.size(); ++i) {
+    EXPECT_EQ(triggers[i].frame, frames[i]) << i;
+    EXPECT_EQ(triggers[i].value, i % 2 == 0 ? 1.0 : 0.0) << i;
+  }
   const auto stops = pointsOf(s, kStopAll);
   ASSERT_EQ(stops.size(), 2u);
   EXPECT_EQ(stops[0].value, 1.0);
   EXPECT_EQ(stops[1].value, 0.0);
-  // Every flip changes the value, so each one starts a phrase.
+  // Each press starts a phrase; the releases start nothing.
   EXPECT_EQ(startFrames(s), (std::vector<std::int64_t>{0, 48000, 96000, 240000}));
 }
 
-TEST(EventSchedule, TriggerFlipsFromAValueSetByAPoint) {
-  // 29=1 repeats the value the start left, so it starts nothing; the flip after it goes to 0.
+TEST(EventSchedule, RawTriggerPointsStartPhrasesWhereTheyPress) {
+  // 29=1 at 1 s presses again after the start's release and leaves the trigger on, so the click
+  // at 2 s presses what is on already and starts nothing; 29=0.3 at 3 s is off.
   const EventSchedule s = schedule({"--at", "1:param:29=1", "--at", "2:trigger", "--at", "3:param:29=0.3"});
+  EXPECT_EQ(startFrames(s), (std::vector<std::int64_t>{0, 48000}));
   const auto triggers = pointsOf(s, kTrigger);
-  ASSERT_EQ(triggers.size(), 4u);
-  EXPECT_EQ(triggers[2].value, 0.0);
-  EXPECT_EQ(startFrames(s), (std::vector<std::int64_t>{0, 96000, 144000}));
+  ASSERT_EQ(triggers.size(), 6u);
+  EXPECT_EQ(triggers[3].frame, 96000);
+  EXPECT_EQ(triggers[3].value, 1.0);
 }
 
-TEST(EventSchedule, TwoFlipsInOneFrameLeaveOnePointThatChangesNothing) {
-  // The host's queue keeps one value per frame (the last): 1 -> 0 -> 1 arrives as 1.
+TEST(EventSchedule, TwoTriggersInOneFrameAreOneClickAndOneFrameApartAreRefused) {
+  // The host's queue keeps one value per frame (the last).
   const EventSchedule s = schedule({"--at", "1:trigger", "--at", "1:trigger"});
-  EXPECT_EQ(startFrames(s), (std::vector<std::int64_t>{0}));
+  EXPECT_EQ(startFrames(s), (std::vector<std::int64_t>{0, 48000}));
+  const ScheduleResult r = buildSchedule(options({"--at", "1:trigger", "--at", "1.0000208333:trigger"}));
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("one frame after another trigger"), std::string::npos) << r.error;
+  // A release past the end of a fixed-length render is dropped, not refused.
+  const EventSchedule oneFrame = schedule({"--seconds", "0.00002"});
+  EXPECT_EQ(pointsOf(oneFrame, kTrigger).size(), 1u);
 }
 
 TEST(EventSchedule, APhraseTakesTheLengthOfTheValuesAtItsStart) {
@@ -226,7 +238,7 @@ TEST(EventSchedule, ABlockEndsWhereTheQueueOrderWouldBreakCommandLineOrder) {
                                     "0.002:param:11=0.2", "--at", "0.002:param:9=0.2", "--at", "0.003:param:9=0.3"});
   const BlockPlan first = planBlock(s, 0, 512);
   EXPECT_EQ(first.length, 96);
-  ASSERT_EQ(first.points.size(), 3u);  // trigger, 9, 11
+  ASSERT_EQ(first.points.size(), 4u);  // the trigger's press and release, 9, 11
   const BlockPlan second = planBlock(s, 96, 512);
   EXPECT_EQ(second.length, 512);
   ASSERT_EQ(second.points.size(), 3u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "params/command_params.h"
 #include "params/param_ids.h"
 #include "pluginterfaces/vst/ivstevents.h"
 
@@ -155,6 +156,7 @@ void RandomHost::addAutomation(ProcessBlock& block, std::int32_t frames) {
 void RandomHost::addCommands(ProcessBlock& block, std::int32_t frames) {
   if (rng.chance(0.7)) addQueue(block, kTrigger, frames, 3);
   if (rng.chance(0.4)) addQueue(block, kStopAll, frames, 2);
+  if (rng.chance(0.2)) addQueue(block, kStopButtonParamId, frames, 2);
 }
 
 void RandomHost::addEvents(ProcessBlock& block, std::int32_t frames) {
@@ -300,7 +302,11 @@ std::int32_t RandomHost::fillStopBlock(ProcessBlock& block) {
   // In an empty block every point is taken, whatever its offset.
   const std::int32_t offset = frames >= 1 ? static_cast<std::int32_t>(rng.between(0, frames - 1))
                                           : drawWildOffset(frames);
-  block.inputChanges.addQueue(kStopAll)->add(offset, drawValue());
+  if (rng.chance(0.5)) {
+    block.inputChanges.addQueue(kStopAll)->add(offset, drawValue());
+  } else {
+    block.inputChanges.addQueue(kStopButtonParamId)->add(offset, 0.0).add(offset, 1.0);
+  }
   return offset;
 }
 

@@ -37,9 +37,9 @@ class RandomHost {
   /// A block with points for every parameter at once, stop and trigger included, among
   /// queues for ids that do not exist.
   void fillSceneBlock(ProcessBlock& block);
-  /// A block of random size whose only content is one kStopAll point (any value) at an offset
-  /// inside it. The process context is left as it was, so the transport does not change.
-  /// Returns the point's offset.
+  /// A block of random size whose only content is a stop at an offset inside it: a point of Stop
+  /// all (any value) or a press of the STOP button (its release, then its press). The process
+  /// context is left as it was, so the transport does not change. Returns the stop's offset.
   std::int32_t fillStopBlock(ProcessBlock& block);
   /// A block of random size with no points and no events. Tempo and time signature may change;
   /// the transport only when `transportMayChange`.

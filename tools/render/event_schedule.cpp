@@ -4,19 +4,21 @@
 #include <cmath>
 
 #include "params/number_text.h"
+#include "params/trigger_rule.h"
 #include "render/phrase_timing.h"
 
 namespace riser::render {
 
 namespace {
 
-// A requested item before trigger and stop points get their values, which depend on what
-// happened before them in time.
+// A requested item before stop points get their values, which depend on what happened before
+// them in time.
 struct Entry {
   std::int64_t frame = 0;
   ScheduleItem item;
-  bool flips = false;   // a trigger or stop point: the value is the opposite of the current one
-  std::string source;   // the option, for messages
+  bool flips = false;    // a stop point: the value is the opposite of the current one
+  bool release = false;  // the release of a trigger's click, a frame after its press
+  std::string source;    // the option, for messages
 };
 
 double flipped(double current) { return current >= 0.5 ? 0.0 : 1.0; }
@@ -32,12 +34,18 @@ std::vector<Entry> requestedEntries(const RenderOptions& o) {
   std::vector<Entry> entries;
   auto add = [&](double seconds, ScheduleItem item, bool flips, std::string source) {
     item.frame = frameAt(seconds, o.sampleRate);
-    entries.push_back(Entry{item.frame, item, flips, std::move(source)});
+    entries.push_back(Entry{item.frame, item, flips, false, std::move(source)});
+  };
+  // A click of TRIGGER, as the editor sends one: the press, and the release a frame later.
+  auto click = [&](double seconds, std::string source) {
+    add(seconds, ScheduleItem{0, ItemKind::point, kTrigger, 1.0, 0, false}, false, source);
+    ScheduleItem release{entries.back().frame + 1, ItemKind::point, kTrigger, 0.0, 0, false};
+    entries.push_back(Entry{release.frame, release, false, true, std::move(source)});
   };
   const int rootPitch = o.note ? o.note->pitch : 60;
   switch (o.start) {
     case StartMode::trigger:
-      add(0.0, ScheduleItem{0, ItemKind::point, kTrigger, 1.0, 0, false}, false, "the start trigger");
+      click(0.0, "the start trigger");
       break;
     case StartMode::note: {
       const NoteSetting note = o.note.value_or(NoteSetting{});
@@ -56,9 +64,8 @@ std::vector<Entry> requestedEntries(const RenderOptions& o) {
     bool flips = false;
     switch (e.kind) {
       case TimedEventKind::trigger:
-        item = ScheduleItem{0, ItemKind::point, kTrigger, 0.0, 0, false};
-        flips = true;
-        break;
+        click(e.seconds, "--at " + e.text);
+        continue;
       case TimedEventKind::stop:
         item = ScheduleItem{0, ItemKind::point, kStopAll, 0.0, 0, false};
         flips = true;
@@ -107,7 +114,8 @@ void replayFrame(const std::vector<ScheduleItem>& items, std::size_t begin, std:
   for (std::uint32_t id : order) {
     const double old = applied[id];
     applied[id] = last[id];
-    if (id == kTrigger && old != last[id]) startPhrase();
+    // The renders write states of the momentary trigger: a phrase starts where it is pressed.
+    if (id == kTrigger && triggerStartsPhrase(TriggerRule::rise, old, last[id])) startPhrase();
     if (id == kStopAll) out.endCandidates.push_back(frame);
   }
   for (std::size_t i = begin; i < end; ++i) {
@@ -137,7 +145,18 @@ ScheduleResult buildSchedule(const RenderOptions& options) {
 
   std::vector<Entry> entries = requestedEntries(options);
   SoundValues tracked = initialSoundValues(options);
-  for (Entry& e : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    Entry& e = entries[i];
+    // A release that would come after the end changes nothing the render holds.
+    if (e.release && s.fixedFrames && e.frame >= *s.fixedFrames) continue;
+    if (e.release) {
+      for (const Entry& other : entries) {
+        if (other.frame == e.frame && !other.release && other.item.kind == ItemKind::point && other.item.id == kTrigger) {
+          result.error = other.source + ": lies one frame after another trigger, whose release it would replace";
+          return result;
+        }
+      }
+    }
     if (s.fixedFrames && e.frame >= *s.fixedFrames) {
       result.error = e.source + ": lies at or after the end of the render (--seconds " +
                      secondsText(*options.seconds) + ")";

@@ -48,9 +48,11 @@ struct ScheduleResult {
 /// round(seconds x rate), the frame an option's time names.
 std::int64_t frameAt(double seconds, int sampleRate);
 
-/// The phrase start at frame 0 (a kTrigger point 0 -> 1, the note-on, or none), the --release-at
-/// note-off and every --at event. Trigger and stop points flip the value the parameter has at
-/// that point. Fails when an event lies at or after the end of a fixed-length render.
+/// The phrase start at frame 0 (a click of the trigger, the note-on, or none), the --release-at
+/// note-off and every --at event. A trigger is a click as the editor sends it: a kTrigger point
+/// to 1 and, a frame later, back to 0; stop points flip the value Stop all has at that point.
+/// Fails when an event lies at or after the end of a fixed-length render, or a trigger one frame
+/// after another.
 ScheduleResult buildSchedule(const RenderOptions& options);
 
 struct BlockPoint {

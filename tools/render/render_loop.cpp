@@ -49,7 +49,7 @@ std::vector<char> componentStateBytes(const SoundValues& values) {
   std::array<std::atomic<double>, kParamCount> staged;
   for (std::size_t i = 0; i < staged.size(); ++i) staged[i].store(values[i]);
   host::HostMemoryStream stream;
-  if (writeComponentState(&stream, staged) != kResultOk) return {};
+  if (writeComponentState(&stream, staged, kDefaultTriggerRule) != kResultOk) return {};
   return stream.bytes();
 }
 
@@ -187,6 +187,12 @@ RenderStatus renderBlocks(host::PluginPair& pair, const RenderOptions& options, 
   host::ParameterChanges changes(kParamCount, pointCapacity);
   host::EventList events(noteCapacity);
   ProcessContext context = hostContext(options);
+
+  // A host runs its first block before anyone can press anything; the trigger values a first
+  // block carries are the host's own, and start nothing. This one is not part of the render.
+  if (const tresult r = pair.process(1, &changes, &events, &context); r != kResultOk) {
+    return failed("the first block failed (" + resultText(r) + ")");
+  }
 
   LengthTracker tracker(lengthRules(schedule, options.sampleRate));
   std::vector<double> peaks;
