@@ -285,8 +285,11 @@ bool X11Window::drainQueue(Watch& watch) {
   return true;
 }
 
-void X11Window::noteInput(unsigned long time, unsigned state) {
-  lastInputTime_ = time;
+void X11Window::noteInput(unsigned state) {
+  // The order in which this process took the events: two windows' events of one millisecond
+  // carry the same server time.
+  static std::uint64_t inputsTaken = 0;
+  lastInputOrder_ = ++inputsTaken;
   shiftDown_ = (state & ShiftMask) != 0;
 }
 
@@ -320,7 +323,7 @@ void X11Window::handle(const XEvent& event) {
     case ButtonPress: {
       const XButtonEvent& button = event.xbutton;
       if (button.window != window_) return;
-      noteInput(button.time, button.state);
+      noteInput(button.state);
       if (button.button == Button1) {
         if (doubleClick_.press(static_cast<std::uint32_t>(button.time), button.x, button.y)) {
           events_.onLeftButtonDoubleClick(button.x, button.y);
@@ -336,7 +339,7 @@ void X11Window::handle(const XEvent& event) {
     }
     case ButtonRelease:
       if (event.xbutton.window != window_) return;
-      noteInput(event.xbutton.time, event.xbutton.state);
+      noteInput(event.xbutton.state);
       if (event.xbutton.button == Button1) events_.onLeftButtonUp(event.xbutton.x, event.xbutton.y);
       return;
     case MotionNotify: {
@@ -349,7 +352,7 @@ void X11Window::handle(const XEvent& event) {
         if (next.type != MotionNotify || next.xmotion.window != window_) break;
         XNextEvent(display_, &latest);
       }
-      noteInput(latest.xmotion.time, latest.xmotion.state);
+      noteInput(latest.xmotion.state);
       events_.onMouseMove(latest.xmotion.x, latest.xmotion.y);
       return;
     }

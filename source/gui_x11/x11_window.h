@@ -75,9 +75,10 @@ class X11Window {
 
   /// One onMouseLeave when the pointer next leaves the window.
   void trackLeave() { trackLeave_ = true; }
-  /// Whether Shift was down at the last input event, and that event's server time.
+  /// Whether Shift was down at the last input event, and when the process took that event,
+  /// counted over every window (on the host's user-interface thread, which all of them use).
   bool shiftDown() const { return shiftDown_; }
-  unsigned long lastInputTime() const { return lastInputTime_; }
+  std::uint64_t lastInputOrder() const { return lastInputOrder_; }
 
   // Questions to the server. Each is a round trip; called outside a callback, it makes sure
   // that whatever events the round trip queued get a round of their own.
@@ -128,7 +129,7 @@ class X11Window {
   int rootSize(bool width);
   /// A point from the root's pixels to the window's, or back; unchanged when the window is gone.
   Point translate(Point point, bool fromScreen);
-  void noteInput(unsigned long time, unsigned state);
+  void noteInput(unsigned state);
 
   Steinberg::IPtr<Steinberg::Linux::IRunLoop> loop_;
   Display* display_;
@@ -157,7 +158,7 @@ class X11Window {
   unsigned long grabSerial_ = 0;  // the request that took the pointer
   bool trackLeave_ = false;
   bool shiftDown_ = false;
-  unsigned long lastInputTime_ = 0;
+  std::uint64_t lastInputOrder_ = 0;
 };
 
 }  // namespace riser

@@ -111,7 +111,7 @@ void X11WindowServices::trackMouseLeave(NativeWindow window) {
 bool X11WindowServices::isShiftDown() {
   const X11Window* latest = nullptr;
   for (const std::unique_ptr<Entry>& entry : windows_) {
-    if (latest == nullptr || entry->window->lastInputTime() > latest->lastInputTime()) latest = entry->window.get();
+    if (latest == nullptr || entry->window->lastInputOrder() > latest->lastInputOrder()) latest = entry->window.get();
   }
   return latest != nullptr && latest->shiftDown();
 }
