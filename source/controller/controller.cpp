@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "controller/controller_state.h"
+#include "controller/host_quirks.h"
 #include "controller/midi_mapping.h"
 #include "controller/parameter_registration.h"
 #include "editor/editor.h"
@@ -14,6 +15,8 @@
 #include "params/text_conversion.h"
 #include "params/value_mapping.h"
 #include "params/value_text.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "presets/factory_bank.h"
 
 namespace riser {
 
@@ -24,11 +27,34 @@ tresult PLUGIN_API Controller::initialize(FUnknown* context) {
   const tresult result = EditControllerEx1::initialize(context);
   if (result != kResultOk) return result;
 
+  FUnknownPtr<IHostApplication> host(context);
+  String128 hostName{};
+  if (host && host->getName(hostName) == kResultOk) {
+    deferRefreshes_ = hostHangsOnRestartInPresetLoads(narrowHostText(hostName).data());
+  }
+
   String128 unitName;
   widenToHostText(kProductName, unitName);
-  addUnit(new Unit(unitName, kRootUnit, kNoParentUnitId, kNoProgramListId));
+  addUnit(new Unit(unitName, kRootUnit, kNoParentUnitId, static_cast<ProgramListID>(kProgramParamId)));
   registerParameters(parameters);
+  // The factory bank as the root unit's program list; its parameter is the program change.
+  String128 listName;
+  widenToHostText(kProgramListName, listName);
+  auto* programs = new ProgramList(listName, static_cast<ProgramListID>(kProgramParamId), kRootUnit);
+  for (const FactoryPreset& preset : kFactoryPresets()) {
+    String128 programName;
+    widenToHostText(preset.name, programName);
+    programs->addProgram(programName);
+  }
+  addProgramList(programs);
+  parameters.addParameter(programs->getParameter());
   return kResultOk;
+}
+
+tresult PLUGIN_API Controller::setParamNormalized(ParamID id, ParamValue value) {
+  const tresult result = EditControllerEx1::setParamNormalized(id, value);
+  if (result == kResultOk && id == kProgramParamId) loadProgram(factoryProgramIndex(value));
+  return result;
 }
 
 tresult PLUGIN_API Controller::setComponentState(IBStream* state) {
@@ -41,6 +67,8 @@ tresult PLUGIN_API Controller::setComponentState(IBStream* state) {
   // processor agree on what a click is.
   triggerRule_ = triggerRuleAfterLoad(triggerRule_, loadedRule);
   resetCurrentPreset();
+  // A state of a factory preset's sound shows that program; any other keeps the last one.
+  if (const int program = findFactoryPreset(); program >= 0) showProgram(program);
   return kResultOk;
 }
 
@@ -50,12 +78,15 @@ tresult PLUGIN_API Controller::getState(IBStream* state) { return writeControlle
 
 tresult PLUGIN_API Controller::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
   if (!isProcessedParamId(id) || string == nullptr) return kResultFalse;
+  // The program change names its steps by the preset names of its list.
+  if (id == kProgramParamId) return EditControllerEx1::getParamStringByValue(id, valueNormalized, string);
   widenToHostText(formatParameterValue(textTwinOf(id), valueNormalized), string);
   return kResultOk;
 }
 
 tresult PLUGIN_API Controller::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
   if (!isProcessedParamId(id) || string == nullptr) return kResultFalse;
+  if (id == kProgramParamId) return EditControllerEx1::getParamValueByString(id, string, valueNormalized);
   const NarrowText text = narrowHostText(string);
   const std::optional<double> value = parseParameterText(textTwinOf(id), text.data());
   if (!value) return kResultFalse;

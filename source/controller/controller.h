@@ -21,7 +21,8 @@ class Controller : public Steinberg::Vst::EditControllerEx1,
   /// in a build without a window back-end.
   explicit Controller(WindowServices& services = headlessWindowServices()) : windowServices_(services) {}
 
-  /// Builds the root unit and registers the 34 parameters.
+  /// Builds the root unit with the factory bank as its program list, and registers the 34
+  /// parameters of the table, the STOP button and the program change.
   Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
   /// Takes every parameter value from the processor's state; clears the active user preset.
   Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
@@ -53,9 +54,9 @@ class Controller : public Steinberg::Vst::EditControllerEx1,
   Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override {
     return EditControllerEx1::getParamNormalized(id);
   }
-  Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override {
-    return EditControllerEx1::setParamNormalized(id, value);
-  }
+  /// The SDK's; a program change also loads that factory preset's sound (loadProgram).
+  Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
+                                                   Steinberg::Vst::ParamValue value) override;
   Steinberg::tresult beginEdit(Steinberg::Vst::ParamID id) override { return EditControllerEx1::beginEdit(id); }
   Steinberg::tresult performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override {
     return EditControllerEx1::performEdit(id, value);
@@ -91,6 +92,8 @@ class Controller : public Steinberg::Vst::EditControllerEx1,
   int findFactoryPreset() override;
   /// The preset text the editor shows for the current sound.
   std::string presetDisplayName() override;
+  /// A host refresh that could not be asked for inside the host's own call, asked for now.
+  void deliverDeferredRefresh() override;
 
   OBJ_METHODS(Controller, EditControllerEx1)
   DEFINE_INTERFACES
@@ -104,6 +107,18 @@ class Controller : public Steinberg::Vst::EditControllerEx1,
   PresetData currentPreset_;
 
  private:
+  /// Program `index` of the factory bank, chosen by the host: the values of its sound and no
+  /// active user preset, then a refresh of the host's controls. Nothing when the sound is that
+  /// preset's already (hosts repeat automated values).
+  void loadProgram(int index);
+  /// The program change shows factory preset `index` without loading it again.
+  void showProgram(int index);
+  /// Asks the host to read every value again (restartComponent), at once or, in a host that
+  /// hangs when asked inside its own preset load, from the editor's timer.
+  void refreshHostControls();
+
+  bool deferRefreshes_ = false;
+  bool refreshPending_ = false;
   TriggerRule triggerRule_ = kDefaultTriggerRule;
   WindowServices& windowServices_;
 };

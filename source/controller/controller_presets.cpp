@@ -7,6 +7,7 @@
 
 #include "controller/controller.h"
 #include "presets/factory_bank.h"
+#include "params/command_params.h"
 #include "presets/preset_blob.h"
 
 namespace riser {
@@ -57,6 +58,36 @@ void Controller::applyFactoryPreset(int index) {
   if (index < 0 || index >= static_cast<int>(kFactoryPresetCount)) return;
   resetCurrentPreset();
   applySoundSettings(kFactoryPresets()[static_cast<std::size_t>(index)].values);
+  // The host's program display follows; the sound has gone to the host as edits already.
+  showProgram(index);
+  refreshHostControls();
+}
+
+void Controller::loadProgram(int index) {
+  const SoundSettings& sound = kFactoryPresets()[static_cast<std::size_t>(index)].values;
+  if (currentPreset_.name.empty() && sameSound(collectSoundSettings(), sound)) return;
+  resetCurrentPreset();
+  for (const ParamId id : kSoundParams) EditControllerEx1::setParamNormalized(id, sound[static_cast<std::size_t>(id)]);
+  refreshHostControls();
+}
+
+void Controller::showProgram(int index) {
+  EditControllerEx1::setParamNormalized(kProgramParamId, factoryProgramValue(index));
+}
+
+void Controller::refreshHostControls() {
+  if (componentHandler == nullptr) return;
+  if (deferRefreshes_) {
+    refreshPending_ = true;
+    return;
+  }
+  componentHandler->restartComponent(Steinberg::Vst::kParamValuesChanged);
+}
+
+void Controller::deliverDeferredRefresh() {
+  if (!refreshPending_ || componentHandler == nullptr) return;
+  refreshPending_ = false;
+  componentHandler->restartComponent(Steinberg::Vst::kParamValuesChanged);
 }
 
 int Controller::findFactoryPreset() { return findFactoryPresetIndex(collectSoundSettings()); }

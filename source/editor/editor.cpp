@@ -115,6 +115,7 @@ void Editor::onPaint(Canvas& canvas, int width, int height) {
 
 void Editor::onTimer() {
   if (press_.tick()) sendButtonRelease();
+  controller_->deliverDeferredRefresh();
   refreshFromController();
 }
 

@@ -49,6 +49,9 @@ class EditorController {
   virtual int findFactoryPreset() = 0;
   /// The preset text the editor shows for the current sound.
   virtual std::string presetDisplayName() = 0;
+  /// Called by the editor's timer: a host refresh the controller could not ask for during the
+  /// host's own call is asked for now.
+  virtual void deliverDeferredRefresh() = 0;
 };
 
 }  // namespace riser

@@ -106,6 +106,12 @@ const FactoryBank& kFactoryPresets() {
   return bank;
 }
 
+int factoryProgramIndex(double normalized) {
+  if (!(normalized > 0.0)) return 0;
+  if (normalized >= 1.0) return static_cast<int>(kFactoryPresetCount) - 1;
+  return static_cast<int>(std::floor(normalized * static_cast<double>(kFactoryPresetCount - 1) + 0.5));
+}
+
 bool sameSound(const SoundSettings& a, const SoundSettings& b) {
   for (const ParamId id : kSoundParams) {
     const std::size_t i = static_cast<std::size_t>(id);

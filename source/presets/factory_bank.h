@@ -29,6 +29,15 @@ using FactoryBank = std::array<FactoryPreset, kFactoryPresetCount>;
 /// The bank in its fixed order, built on the first call and kept until the module unloads.
 const FactoryBank& kFactoryPresets();
 
+/// The bank as a program list: program i is row i, and the program-change parameter names it
+/// with the normalized value i / 19.
+constexpr double factoryProgramValue(int index) {
+  return static_cast<double>(index) / static_cast<double>(kFactoryPresetCount - 1);
+}
+/// The row a program-change value names: the nearest step, halves up; anything not finite or
+/// below 0 names row 0, anything above 1 the last row.
+int factoryProgramIndex(double normalized);
+
 /// True when every kSoundParams entry of a and b differs by at most kPresetTolerance.
 /// A NaN on either side never matches.
 bool sameSound(const SoundSettings& a, const SoundSettings& b);

@@ -5,6 +5,7 @@
 
 #include "processor/block_input.h"
 #include "sdk/class_ids.h"
+#include "params/command_params.h"
 #include "params/component_state.h"
 #include "params/value_mapping.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
@@ -21,6 +22,7 @@ Processor::Processor() {
                                 IProcessContextRequirements::kNeedTransportState);
   for (std::uint32_t id = 0; id < static_cast<std::uint32_t>(kParamCount); ++id)
     stagedValues[id].store(engine_.normalizedValue(id), std::memory_order_relaxed);
+  for (std::size_t i = 0; i < programs_.size(); ++i) programs_[i] = kFactoryPresets()[i].values;
 }
 
 tresult PLUGIN_API Processor::initialize(FUnknown* context) {
@@ -141,7 +143,14 @@ void Processor::renderBlock(ProcessData& data, Sample** channels) {
   Sample* right = channels != nullptr ? channels[1] : nullptr;
   if (left == nullptr || right == nullptr) left = right = nullptr;
 
-  const auto applyPoint = [this](ParamID id, ParamValue value) { applyParameterValue(id, value); };
+  int32 frame = 0;
+  const auto applyPoint = [this, &frame, &data](ParamID id, ParamValue value) {
+    if (id == kProgramParamId) {
+      applyProgram(value, frame, data.outputParameterChanges);
+    } else {
+      applyParameterValue(id, value);
+    }
+  };
   const auto applyEvent = [this](const Event& event) { handleEvent(event); };
   if (numSamples == 0) {
     // An empty block only delivers its points and events.
@@ -151,6 +160,7 @@ void Processor::renderBlock(ProcessData& data, Sample** channels) {
   }
   // Runs of frames between the offsets where something is due, each rendered in one call.
   for (int32 s = 0; s < numSamples;) {
+    frame = s;
     points.takeDue(s, false, applyPoint);
     events.takeDue(s, false, applyEvent);
     const int32 next = std::clamp(std::min(points.nextOffset(), events.nextOffset()), s + 1, numSamples);
@@ -174,6 +184,29 @@ void Processor::applyParameterValue(ParamID id, double value) {
   }
 }
 
+void Processor::applyProgram(double value, int32 offset, IParameterChanges* report) {
+  const int index = factoryProgramIndex(value);
+  if (applyingHostValues) {
+    program_ = index;
+    return;
+  }
+  const SoundSettings& sound = programs_[static_cast<std::size_t>(index)];
+  SoundSettings current{};
+  for (const ParamId id : kSoundParams) current[id] = engine_.normalizedValue(id);
+  // A host repeats an automated value in every block: the same program again loads only a
+  // sound that has moved away from it.
+  if (index == program_ && sameSound(current, sound)) return;
+  program_ = index;
+  for (const ParamId id : kSoundParams) {
+    applyParameterValue(id, sound[id]);
+    if (report == nullptr) continue;
+    int32 queueIndex = 0;
+    IParamValueQueue* queue = report->addParameterData(static_cast<ParamID>(id), queueIndex);
+    int32 pointIndex = 0;
+    if (queue != nullptr) queue->addPoint(offset, sound[id], pointIndex);
+  }
+}
+
 void Processor::handleEvent(const Event& event) {
   if (event.busIndex != 0) return;
   switch (event.type) {
@@ -189,6 +222,7 @@ void Processor::handleEvent(const Event& event) {
 }
 
 void Processor::applyStagedState() {
+  program_ = -1;
   ParamValues values{};
   for (std::size_t id = 0; id < values.size(); ++id) values[id] = stagedValues[id].load(std::memory_order_relaxed);
   engine_.setTriggerRule(stagedTriggerRule.load(std::memory_order_relaxed));

@@ -7,14 +7,16 @@
 #include <atomic>
 
 #include "dsp/engine.h"
-#include "processor/host_apply.h"
 #include "params/param_ids.h"
 #include "params/trigger_rule.h"
+#include "presets/factory_bank.h"
+#include "processor/host_apply.h"
 #include "sdk/audio_effect.h"
 
 namespace Steinberg::Vst {
 struct Event;
 struct ProcessContext;
+class IParameterChanges;
 }  // namespace Steinberg::Vst
 
 namespace riser {
@@ -54,11 +56,21 @@ class Processor : public sdk::AudioEffect {
   template <typename Sample>
   void renderBlock(Steinberg::Vst::ProcessData& data, Sample** channels);
   void applyParameterValue(Steinberg::Vst::ParamID id, double value);
+  /// A point of the program change at `offset`: loads that factory preset's sound unless the
+  /// sound is that program's already, and reports the loaded values to the host as changes at
+  /// the same offset, so that its controls follow. In a block of the host's own values the
+  /// program is only taken note of.
+  void applyProgram(double value, Steinberg::int32 offset, Steinberg::Vst::IParameterChanges* report);
   void handleEvent(const Steinberg::Vst::Event& event);
   void applyStagedState();
   void reportPhrasePosition(Steinberg::Vst::ProcessData& data) const;
 
   Engine engine_;
+  // The factory bank's sounds, copied at construction so that a program change in process reads
+  // no table built on first use; and the program last loaded or taken note of (-1: none since
+  // the last state).
+  std::array<SoundSettings, kFactoryPresetCount> programs_{};
+  int program_ = -1;
   // The values the UI thread's getState and setState see: the audio thread stores every value
   // it applies, and setState stores a loaded set for the audio thread to take.
   std::array<std::atomic<double>, kParamCount> stagedValues;

@@ -12,6 +12,7 @@
 
 #include "controller/controller.h"
 #include "host/component_handler.h"
+#include "params/command_params.h"
 #include "params/param_ids.h"
 #include "params/value_mapping.h"
 #include "presets/factory_bank.h"
@@ -120,8 +121,14 @@ TEST_F(ControllerPresetsTest, ApplyingAFactoryPresetSendsTheSameSequenceAndClear
 
   controller->applyFactoryPreset(6);
 
+  // The same edits as a user preset's load, then the host's program display moves to the preset
+  // (no edit of the program change: that would load it a second time) and the host reads every
+  // value again.
   const riser::SoundSettings& row = riser::kFactoryPresets()[6].values;
-  EXPECT_EQ(handler.calls(), presetLoadCalls(row));
+  std::vector<HandlerCall> expected = presetLoadCalls(row);
+  expected.push_back({HandlerCallKind::restartComponent, 0, 0, Steinberg::Vst::kParamValuesChanged});
+  EXPECT_EQ(handler.calls(), expected);
+  EXPECT_EQ(controller->getParamNormalized(riser::kProgramParamId), 6.0 / 19.0);
   // The plain values of "07 / Hypnotic Fifth" that differ from the defaults.
   EXPECT_DOUBLE_EQ(controller->getParamNormalized(riser::kNoiseLevel), 0.20);
   EXPECT_DOUBLE_EQ(controller->getParamNormalized(riser::kToneType), 0.25);

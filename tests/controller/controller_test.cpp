@@ -56,7 +56,7 @@ class ControllerTest : public ::testing::Test {
   }
 
   static std::vector<std::uint8_t> componentState(const std::array<double, riser::kParamCount>& values) {
-    std::vector<std::uint8_t> bytes = header(0x564B5332, 1, riser::kParamCount);
+    std::vector<std::uint8_t> bytes = header(0x564B5332, 2, riser::kParamCount);
     for (double v : values) {
       std::uint64_t bits;
       std::memcpy(&bits, &v, 8);
@@ -85,8 +85,8 @@ class ControllerTest : public ::testing::Test {
   riser::Controller* controller = nullptr;
 };
 
-TEST_F(ControllerTest, RegistersTheTableAndTheStopButtonInTheRootUnit) {
-  ASSERT_EQ(controller->getParameterCount(), riser::kParamCount + 1);
+TEST_F(ControllerTest, RegistersTheTableTheStopButtonAndTheProgramChangeInTheRootUnit) {
+  ASSERT_EQ(controller->getParameterCount(), riser::kParamCount + 2);
   for (int32 i = 0; i < riser::kParamCount; ++i) {
     ParameterInfo info{};
     ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
@@ -120,14 +120,14 @@ TEST_F(ControllerTest, RegistersTheTableAndTheStopButtonInTheRootUnit) {
   ASSERT_EQ(controller->getUnitInfo(0, unit), kResultOk);
   EXPECT_EQ(unit.id, 0);
   EXPECT_EQ(unit.parentUnitId, -1);
-  EXPECT_EQ(unit.programListId, -1);
+  EXPECT_EQ(unit.programListId, static_cast<int32>(riser::kProgramParamId)) << "the factory bank";
   EXPECT_EQ(String(unit.name), String("Velkor Ascentra 1.1"));
 }
 
 TEST_F(ControllerTest, RefusesOutOfRangeIndicesWithoutThrowing) {
   ParameterInfo info{};
   UnitInfo unit{};
-  for (int32 index : {-1, 35, 1000}) {
+  for (int32 index : {-1, 36, 1000}) {
     EXPECT_NO_THROW(EXPECT_EQ(controller->getParameterInfo(index, info), kResultFalse)) << index;
   }
   for (int32 index : {-1, 1}) {
@@ -141,7 +141,7 @@ TEST_F(ControllerTest, FormatsValuesIntoTheHostBuffer) {
   EXPECT_EQ(String(text), String("4 BARS"));
   ASSERT_EQ(controller->getParamStringByValue(riser::kOutput, 0.75, text), kResultOk);
   EXPECT_EQ(String(text), String("-9.00 dB"));
-  EXPECT_EQ(controller->getParamStringByValue(34, 0.5, text), kResultFalse);
+  EXPECT_EQ(controller->getParamStringByValue(36, 0.5, text), kResultFalse);
 }
 
 TEST_F(ControllerTest, ParsesTypedTexts) {
@@ -160,7 +160,7 @@ TEST_F(ControllerTest, ParsesTypedTexts) {
       {riser::kOutput, "loud", false, 0},
       {riser::kFilterStart, "1000", true, std::log(100.0 / 3.0) / std::log(600.0)},
       {riser::kTranspose, "-5 st", true, 19.0 / 48.0},
-      {34, "1", false, 0},
+      {36, "1", false, 0},
   };
   for (const Case& c : cases) {
     String128 wide{};

@@ -95,7 +95,7 @@ TEST(ProcessorBlock, EmptyBlockAppliesEverythingRendersNothingAndReportsAtZero) 
 TEST(ProcessorBlock, SkipsUnusableQueuesAndStillTakesTheRest) {
   ProcessorHarness h = secondsHarness();
   ProcessBlock block(128, kSample32);
-  block.inputChanges.addQueue(34)->add(0, 1.0);
+  block.inputChanges.addQueue(36)->add(0, 1.0);  // the first id that names nothing
   block.inputChanges.addQueue(1000)->add(0, 1.0);
   block.inputChanges.addMissingQueue();
   block.inputChanges.addQueue(kDirection);  // no points
@@ -147,9 +147,7 @@ TEST(ProcessorBlock, FailingGetPointDropsTheRestOfThatQueue) {
     EXPECT_NEAR(framesElapsed(h), c.expectFrames, 1e-6);
     const std::vector<std::uint8_t> saved = savedState(h.processor());
     ASSERT_EQ(saved.size(), 284u);
-    double direction = 0.0;
-    std::memcpy(&direction, saved.data() + 12 + 8 * kDirection, 8);
-    EXPECT_EQ(direction, 1.0) << "the next queue was still taken";
+    EXPECT_EQ(storedValue(saved, kDirection), 1.0) << "the next queue was still taken";
   }
 }
 

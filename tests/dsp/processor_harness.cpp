@@ -56,6 +56,14 @@ std::vector<std::uint8_t> savedState(Processor& processor) {
   return std::vector<std::uint8_t>(data, data + stream->getSize());
 }
 
+double storedValue(const std::vector<std::uint8_t>& state, int id) {
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits |= std::uint64_t{state[static_cast<std::size_t>(12 + 8 * id + i)]} << (8 * i);
+  double v = 0.0;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
 ProcessorHarness::ProcessorHarness(std::span<const PlainSetting> settings, double sampleRate,
                                    int32 symbolicSampleSize)
     : instance(owned(new Processor())), rate(sampleRate) {

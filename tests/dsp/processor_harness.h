@@ -42,6 +42,8 @@ Steinberg::tresult loadState(Processor& processor, const std::vector<std::uint8_
 
 /// The bytes the processor's getState writes (empty on failure).
 std::vector<std::uint8_t> savedState(Processor& processor);
+/// The value a component state stream holds for parameter `id`, decoded here byte by byte.
+double storedValue(const std::vector<std::uint8_t>& state, int id);
 
 class ProcessorHarness {
  public:

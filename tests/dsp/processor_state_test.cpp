@@ -14,14 +14,6 @@ namespace {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-double storedValue(const std::vector<std::uint8_t>& bytes, int id) {
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= std::uint64_t{bytes[static_cast<std::size_t>(12 + 8 * id + i)]} << (8 * i);
-  double v = 0.0;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
 TEST(ProcessorState, GetStateWritesTheAppliedValuesWithTransientsAtZero) {
   ProcessorHarness h;
   ProcessBlock block(64, kSample32);

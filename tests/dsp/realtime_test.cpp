@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <new>
 
+#include "params/command_params.h"
 #include "params/value_mapping.h"
+#include "presets/factory_bank.h"
 #include "processor_harness.h"
 #include "support/allocation_counter.h"
 
@@ -43,6 +45,9 @@ void prepareBlock(ProcessBlock& block, int n) {
   if (n % 3 == 0) block.inputChanges.addQueue(kTrigger)->add(frames / 5, n % 2);
   if (n % 11 == 0) block.inputChanges.addQueue(kStopAll)->add(frames - 1, 1.0);
   if (n % 13 == 0) block.inputChanges.addQueue(kPhrasePosition)->add(0, 0.3);
+  // Program changes load a factory preset and report its values to the host's output list.
+  if (n % 7 == 0) block.inputChanges.addQueue(kProgramParamId)->add(frames / 7, factoryProgramValue(n % 20));
+  if (n % 9 == 0) block.inputChanges.addQueue(kStopButtonParamId)->add(frames / 9, (n / 9) % 2);
   if (n % 17 == 0) block.inputChanges.addQueue(200)->add(0, 0.3);
 
   block.events.add(host::noteOnEvent(frames / 4, static_cast<std::int16_t>(40 + n % 40), 0.8f, n % 5));

@@ -40,7 +40,9 @@ inline constexpr ParamID kPhrasePositionId = 32;
 inline constexpr ParamID kDirectionId = 33;
 /// The parameters of the table, which the component state holds.
 inline constexpr int kParameterCount = 34;
-/// The commands after them.
+/// The commands after them: the program change of the factory bank (also its program list's
+/// ID) and the STOP button.
+inline constexpr ParamID kProgramId = 34;
 inline constexpr ParamID kStopButtonId = 35;
 
 /// The build tree named by ASCENTRA_BUILD_DIR, or the one this test was built in.

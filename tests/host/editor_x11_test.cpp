@@ -445,15 +445,19 @@ TEST_F(EditorX11Test, ThePresetMenuOpensUnderThePresetFieldAndAPickedPresetIsOne
   // The editor with its menus as the screen shows them.
   EXPECT_TRUE(writeScreenshot(test::readScreenPixels(display, 0, 0, 1040, 780), "editor-x11-preset-menu"));
   input.click();
-  // The group of edits, then the project is dirty.
-  ASSERT_TRUE(runUntil([&] { return !calls().empty() && calls().back().kind == HandlerCallKind::setDirty; }))
+  // The group of edits, the project dirty, then the host reads every value again (its program
+  // display among them).
+  ASSERT_TRUE(runUntil([&] { return !calls().empty() && calls().back().kind == HandlerCallKind::restartComponent; }))
       << "no preset was applied";
+  EXPECT_EQ(calls().back().flags, Steinberg::Vst::kParamValuesChanged);
+  EXPECT_EQ(calls()[calls().size() - 2].kind, HandlerCallKind::setDirty);
+  EXPECT_EQ(pair->controller()->getParamNormalized(kProgramId), 6.0 / 19.0) << "the host's program display";
   EXPECT_TRUE(popupMenus(display).empty());
   EXPECT_TRUE(inputFree());
 
   const SoundSettings& chosen = kFactoryPresets()[6].values;
   EXPECT_EQ(calls().front().kind, HandlerCallKind::startGroupEdit);
-  EXPECT_EQ(calls()[calls().size() - 2].kind, HandlerCallKind::finishGroupEdit);
+  EXPECT_EQ(calls()[calls().size() - 3].kind, HandlerCallKind::finishGroupEdit);
   test::GesturePairing pairing;
   EXPECT_TRUE(pairing.check(calls()));
   EXPECT_TRUE(pairing.open().empty());

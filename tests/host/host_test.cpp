@@ -94,6 +94,7 @@ struct ExpectedCommand {
 };
 const ExpectedCommand kExpectedCommands[] = {
     {kStopButtonId, {"Stop", "", 1, 0.0, kAuto}},
+    {kProgramId, {"Factory presets", "", 19, 0.0, kList | ParameterInfo::kIsProgramChange}},
 };
 constexpr int32 kHostParameterCount = kParameterCount + static_cast<int32>(std::size(kExpectedCommands));
 
@@ -347,7 +348,7 @@ TEST_F(PairTest, ParameterInfosMatchTheTable) {
 // each step of a list has a text of its own, not its bare number.
 TEST_F(PairTest, ListParametersNameEveryStep) {
   IEditController& controller = *pair_->controller();
-  for (int32 i = 0; i < kParameterCount; ++i) {
+  for (int32 i = 0; i < kHostParameterCount; ++i) {
     ParameterInfo info{};
     ASSERT_EQ(controller.getParameterInfo(i, info), kResultOk);
     if ((info.flags & ParameterInfo::kIsList) == 0) continue;
@@ -375,7 +376,7 @@ TEST_F(PairTest, ControllerHasOneRootUnit) {
   EXPECT_EQ(root.id, kRootUnitId);
   EXPECT_EQ(toUtf8(root.name), "Velkor Ascentra 1.1");
   EXPECT_EQ(root.parentUnitId, kNoParentUnitId);
-  EXPECT_EQ(root.programListId, kNoProgramListId);
+  EXPECT_EQ(root.programListId, static_cast<ProgramListID>(kProgramId));
   units->release();
 }
 

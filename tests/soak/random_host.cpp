@@ -45,7 +45,8 @@ constexpr std::array<std::uint16_t, 10> kOtherEventTypes{Event::kDataEvent,
                                                          8,
                                                          999,
                                                          40000};
-constexpr std::array<std::uint32_t, 5> kBadParamIds{kParamCount, 100, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+// 34 and 35 are the program change and the STOP button; 36 is the first id that names nothing.
+constexpr std::array<std::uint32_t, 5> kBadParamIds{36, 100, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
 
 constexpr std::array<double, 11> kSillyTempos{0.0,  -120.0, kNaN, kInf, -kInf, 1e-300, 0.5, 2000.0, 1e308,
                                               kDenormal, 1.0};
