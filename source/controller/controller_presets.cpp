@@ -8,6 +8,7 @@
 #include "controller/controller.h"
 #include "presets/factory_bank.h"
 #include "params/command_params.h"
+#include "controller/vst_preset_reader.h"
 #include "presets/preset_blob.h"
 
 namespace riser {
@@ -82,6 +83,10 @@ void Controller::refreshHostControls() {
     return;
   }
   componentHandler->restartComponent(Steinberg::Vst::kParamValuesChanged);
+}
+
+bool Controller::readVstPreset(std::span<const std::uint8_t> bytes, PresetData& preset, std::string& error) {
+  return riser::readVstPreset(bytes, preset, error);
 }
 
 void Controller::deliverDeferredRefresh() {

@@ -120,7 +120,8 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   /// The save dialog (true) storing the current sound under a chosen name, or the load dialog.
   void showPresetFileDialog(bool forSaving);
   /// Reads a preset file and makes it the active user preset, named after the file; false
-  /// after a warning, with the sound unchanged.
+  /// after a warning, with the sound unchanged. A .vstpreset file gives its user preset's name,
+  /// or is the factory preset whose sound it holds, or else is named after the file.
   bool loadUserPresetFile(const std::filesystem::path& path);
   /// Opens the user preset folder in the system's file manager.
   void openUserPresetFolder();
@@ -204,6 +205,8 @@ class Editor : public Steinberg::Vst::EditorView, public Steinberg::IPlugViewCon
   void sendButtonRelease();
 
   void savePresetAs(const std::filesystem::path& path);
+  /// The preset of a .vstpreset file, through the controller; false after a warning.
+  bool readVstPresetFile(const std::filesystem::path& path, PresetData& preset);
   /// The factory preset the sound is, looked up only while no user preset is active; -1 otherwise.
   int currentFactoryIndex(const std::string& currentName) const;
 

@@ -2,6 +2,8 @@
 // What the editor asks of its edit controller: the values it shows, host edits of them, and the
 // preset operations. The plug-in's controller implements it; the editor knows nothing else of it.
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "params/trigger_rule.h"
@@ -49,6 +51,9 @@ class EditorController {
   virtual int findFactoryPreset() = 0;
   /// The preset text the editor shows for the current sound.
   virtual std::string presetDisplayName() = 0;
+  /// The preset of a .vstpreset file's bytes (its sound, and the name of the user preset its
+  /// controller state carries, if any); false with a message for a file that is not one of ours.
+  virtual bool readVstPreset(std::span<const std::uint8_t> bytes, PresetData& preset, std::string& error) = 0;
   /// Called by the editor's timer: a host refresh the controller could not ask for during the
   /// host's own call is asked for now.
   virtual void deliverDeferredRefresh() = 0;

@@ -26,8 +26,9 @@ FileDialogRequest presetFileDialogRequest(bool forSaving, const std::filesystem:
   FileDialogRequest request;
   request.forSaving = forSaving;
   request.title = forSaving ? kSavePresetDialogTitle : kLoadPresetDialogTitle;
-  request.filterDescription = kPresetFilterDescription;
-  request.filterPattern = kPresetFilterPattern;
+  request.filterDescription = forSaving ? kPresetFilterDescription : kLoadFilterDescription;
+  request.filterPatterns = {kPresetFilterPattern};
+  if (!forSaving) request.filterPatterns.emplace_back(kVstPresetFilterPattern);
   request.filterIndex = 0;
   request.defaultExtension = kPresetDefaultExtension;
   request.initialFolder = folder;

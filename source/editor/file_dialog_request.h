@@ -34,6 +34,10 @@ inline constexpr const char* kSavePresetDialogTitle = "Save " ASCENTRA_PRODUCT_N
 inline constexpr const char* kLoadPresetDialogTitle = "Load " ASCENTRA_PRODUCT_NAME " preset";
 inline constexpr const char* kPresetFilterDescription = ASCENTRA_PRODUCT_NAME " presets (*." ASCENTRA_PRESET_EXTENSION ")";
 inline constexpr const char* kPresetFilterPattern = "*." ASCENTRA_PRESET_EXTENSION;
+/// The load dialog also offers the VST 3 preset files that hosts write.
+inline constexpr const char* kLoadFilterDescription =
+    ASCENTRA_PRODUCT_NAME " presets (*." ASCENTRA_PRESET_EXTENSION ", *.vstpreset)";
+inline constexpr const char* kVstPresetFilterPattern = "*.vstpreset";
 inline constexpr const char* kPresetDefaultExtension = ASCENTRA_PRESET_EXTENSION;
 
 /// The name the save dialog proposes when the sound is neither a user nor a factory preset.

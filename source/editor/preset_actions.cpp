@@ -16,6 +16,7 @@
 #include "identity/identity.h"
 #include "presets/factory_bank.h"
 #include "presets/preset_file.h"
+#include "presets/preset_name_from_path.h"
 
 namespace riser {
 namespace {
@@ -25,6 +26,8 @@ constexpr const char* kDialogFailedMessage = "The file dialog could not be opene
 constexpr const char* kNoDialogProgramMessage =
     "No file dialog program was found. Install the package zenity or kdialog.";
 constexpr const char* kWrongExtensionMessage = "Please use the ." ASCENTRA_PRESET_EXTENSION " file extension.";
+constexpr const char* kWrongLoadExtensionMessage =
+    "Please choose a ." ASCENTRA_PRESET_EXTENSION " or .vstpreset file.";
 #ifdef _WIN32
 constexpr const char* kFolderNotOpenedMessage = "Cannot open the preset folder in Explorer.";
 #else
@@ -98,8 +101,9 @@ void Editor::takeDialogResult(bool forSaving, const FileDialogResult& result) {
     return;
   }
   if (result.outcome != FileDialogOutcome::chosen) return;  // cancelled: nothing to say
-  if (!hasPresetExtension(result.path)) {
-    showPresetWarning(kWrongExtensionMessage);
+  const bool vstPreset = !forSaving && hasVstPresetExtension(result.path);
+  if (!hasPresetExtension(result.path) && !vstPreset) {
+    showPresetWarning(forSaving ? kWrongExtensionMessage : kWrongLoadExtensionMessage);
     return;
   }
   if (forSaving) {
@@ -118,11 +122,40 @@ void Editor::savePresetAs(const std::filesystem::path& path) {
 
 bool Editor::loadUserPresetFile(const std::filesystem::path& path) {
   PresetData preset;
-  if (!presets_.readPreset(window_, path, preset)) return false;
+  if (hasVstPresetExtension(path)) {
+    if (!readVstPresetFile(path, preset)) return false;
+    // A factory preset's sound saved without a user preset is that factory preset again.
+    if (preset.name.empty()) {
+      const int factory = findFactoryPresetIndex(preset.values);
+      if (factory >= 0) {
+        controller_->applyFactoryPreset(factory);
+        invalidate();
+        return true;
+      }
+      std::optional<std::string> name = presetNameFromPath(path);
+      if (!name) {
+        showPresetWarning(kRefusedPresetMessage);
+        return false;
+      }
+      preset.name = std::move(*name);
+    }
+  } else if (!presets_.readPreset(window_, path, preset)) {
+    return false;
+  }
   const bool loaded = controller_->loadPreset(preset);
   if (!loaded) showPresetWarning(kRefusedPresetMessage);
   invalidate();
   return loaded;
+}
+
+bool Editor::readVstPresetFile(const std::filesystem::path& path, PresetData& preset) {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!readFileBytes(path, kMaxVstPresetFileSize, bytes, error) || !controller_->readVstPreset(bytes, preset, error)) {
+    showPresetWarning(error);
+    return false;
+  }
+  return true;
 }
 
 void Editor::openUserPresetFolder() {

@@ -86,8 +86,8 @@ struct PopupMenu {
 struct FileDialogRequest {
   bool forSaving = false;
   std::string title;              // UTF-8
-  std::string filterDescription;  // e.g. "Presets (*.ext)"
-  std::string filterPattern;      // e.g. "*.ext"
+  std::string filterDescription;  // e.g. "Presets (*.ext, *.other)"
+  std::vector<std::string> filterPatterns;  // e.g. "*.ext", "*.other"; the filter shows them all
   int filterIndex = 0;            // which filter pair is selected; 0 is the first
   std::string defaultExtension;   // without the dot; appended to a typed name without extension
   std::filesystem::path initialFolder;

@@ -150,7 +150,11 @@ HMENU createWin32Menu(const std::vector<Win32MenuEntry>& entries) {
 std::wstring fileDialogFilter(const FileDialogRequest& request) {
   std::wstring filter = utf8ToUtf16(request.filterDescription);
   filter.push_back(L'\0');
-  filter += utf8ToUtf16(request.filterPattern);
+  // One filter's patterns are separated by semicolons.
+  for (std::size_t i = 0; i < request.filterPatterns.size(); ++i) {
+    if (i > 0) filter.push_back(L';');
+    filter += utf8ToUtf16(request.filterPatterns[i]);
+  }
   filter.push_back(L'\0');
   filter.push_back(L'\0');
   return filter;

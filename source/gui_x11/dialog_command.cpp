@@ -13,6 +13,13 @@ std::string startPath(const FileDialogRequest& request) {
   return (request.initialFolder / request.initialName).string();
 }
 
+// Both programs take the patterns of one filter separated by blanks.
+std::string joinedPatterns(const FileDialogRequest& request) {
+  std::string joined;
+  for (const std::string& pattern : request.filterPatterns) joined += (joined.empty() ? "" : " ") + pattern;
+  return joined;
+}
+
 }  // namespace
 
 const char* programName(DialogProgram program) {
@@ -40,8 +47,8 @@ std::vector<std::string> dialogArguments(DialogProgram program, const FileDialog
       arguments.emplace_back("--confirm-overwrite");
     }
     if (!start.empty()) arguments.push_back("--filename=" + start);
-    if (!request.filterPattern.empty()) {
-      arguments.push_back("--file-filter=" + request.filterDescription + " | " + request.filterPattern);
+    if (!request.filterPatterns.empty()) {
+      arguments.push_back("--file-filter=" + request.filterDescription + " | " + joinedPatterns(request));
     }
     if (attachTo != 0) arguments.push_back("--attach=" + std::to_string(attachTo));
     return arguments;
@@ -54,7 +61,7 @@ std::vector<std::string> dialogArguments(DialogProgram program, const FileDialog
   }
   arguments.emplace_back(request.forSaving ? "--getsavefilename" : "--getopenfilename");
   arguments.push_back(start.empty() ? std::string(".") : start);
-  if (!request.filterPattern.empty()) arguments.push_back(request.filterPattern + "|" + request.filterDescription);
+  if (!request.filterPatterns.empty()) arguments.push_back(joinedPatterns(request) + "|" + request.filterDescription);
   return arguments;
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -73,21 +74,20 @@ bool replaceWithRetries(FileOperations& files, const std::filesystem::path& from
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-}  // namespace
-
-bool hasPresetExtension(const std::filesystem::path& path) {
+// True when the path's last component ends in `wanted` (a dot and lower-case ASCII), ASCII
+// letters in any case.
+bool hasExtension(const std::filesystem::path& path, std::string_view wanted) {
   try {
     // extension() already knows the special names: ".", "..", a leading dot, a trailing separator.
     const std::filesystem::path::string_type extension = path.extension().native();
-    constexpr std::size_t kLength = sizeof kPresetExtension - 1;
-    if (extension.size() != kLength) return false;
+    if (extension.size() != wanted.size()) return false;
     // The wanted text is ASCII, and UTF-8 maps ASCII to itself and everything else to bytes
     // above 0x7F, so comparing the native units gives the UTF-8 comparison's answer without a
     // conversion that could fail on a malformed name.
-    for (std::size_t i = 0; i < kLength; ++i) {
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
       const auto unit = static_cast<std::make_unsigned_t<std::filesystem::path::value_type>>(extension[i]);
       if (unit > 0x7F) return false;
-      if (lowerAscii(static_cast<char>(unit)) != kPresetExtension[i]) return false;
+      if (lowerAscii(static_cast<char>(unit)) != wanted[i]) return false;
     }
     return true;
   } catch (...) {
@@ -95,18 +95,30 @@ bool hasPresetExtension(const std::filesystem::path& path) {
   }
 }
 
+bool readStreamBytes(std::istream& in, std::size_t maxBytes, std::vector<std::uint8_t>& out, std::string& error) {
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (!in || size < 0 || static_cast<std::uintmax_t>(size) > maxBytes) return fail(error, kSizeMessage);
+
+  in.seekg(0, std::ios::beg);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (in) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  if (!in || in.gcount() != static_cast<std::streamsize>(size)) return fail(error, kShortReadMessage);
+  out = std::move(bytes);
+  return true;
+}
+
+}  // namespace
+
+bool hasPresetExtension(const std::filesystem::path& path) { return hasExtension(path, kPresetExtension); }
+
+bool hasVstPresetExtension(const std::filesystem::path& path) { return hasExtension(path, kVstPresetExtension); }
+
 bool readPresetStream(std::istream& in, PresetData& out, std::string& error) {
   error.clear();
   try {
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (!in || size < 0 || size > static_cast<std::streamoff>(kMaxPresetBlobSize)) return fail(error, kSizeMessage);
-
-    in.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (in) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    if (!in || in.gcount() != static_cast<std::streamsize>(size)) return fail(error, kShortReadMessage);
-
+    std::vector<std::uint8_t> bytes;
+    if (!readStreamBytes(in, kMaxPresetBlobSize, bytes, error)) return false;
     return decodePresetBlob(bytes, out, error);
   } catch (...) {
     return fail(error, kReadUnexpectedMessage);
@@ -119,6 +131,18 @@ bool readPresetFile(const std::filesystem::path& path, PresetData& out, std::str
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return fail(error, kOpenMessage);
     return readPresetStream(in, out, error);
+  } catch (...) {
+    return fail(error, kReadUnexpectedMessage);
+  }
+}
+
+bool readFileBytes(const std::filesystem::path& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                   std::string& error) {
+  error.clear();
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return fail(error, kOpenMessage);
+    return readStreamBytes(in, maxBytes, bytes, error);
   } catch (...) {
     return fail(error, kReadUnexpectedMessage);
   }

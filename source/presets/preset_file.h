@@ -1,10 +1,12 @@
 #pragma once
 // Preset files: one preset blob per file, read with a size limit and saved atomically.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "identity/identity.h"
 #include "os/file_operations.h"
@@ -13,12 +15,24 @@
 namespace riser {
 
 inline constexpr char kPresetExtension[] = "." ASCENTRA_PRESET_EXTENSION;
+/// The VST 3 preset container, which hosts write and read, and our factory bank comes in too.
+inline constexpr char kVstPresetExtension[] = ".vstpreset";
+/// Larger .vstpreset files are no presets of ours: their states and metadata are a few
+/// kilobytes, their controller state at most a preset blob.
+inline constexpr std::size_t kMaxVstPresetFileSize = 1 << 20;
 
 /// Temporary names one save tries before it gives up.
 inline constexpr int kSaveAttempts = 64;
 
 /// True when the path's last component ends in ".ascpreset", ASCII letters in any case.
 bool hasPresetExtension(const std::filesystem::path& path);
+/// The same for ".vstpreset".
+bool hasVstPresetExtension(const std::filesystem::path& path);
+
+/// Reads a whole file of at most `maxBytes`. On failure `bytes` is untouched and `error` holds
+/// the message, the same ones preset files give.
+bool readFileBytes(const std::filesystem::path& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                   std::string& error);
 
 /// Reads and decodes one preset file. On failure `out` is untouched and `error` holds the message.
 bool readPresetFile(const std::filesystem::path& path, PresetData& out, std::string& error);

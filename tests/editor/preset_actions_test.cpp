@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "controller/controller_state.h"
 #include "interaction_test_support.h"
+#include "params/command_params.h"
 #include "presets/factory_bank.h"
 #include "presets/preset_blob.h"
 #include "presets/preset_file.h"
+#include "support/vst_preset_bytes.h"
 
 namespace riser::test {
 namespace {
@@ -402,8 +405,6 @@ TEST_F(PresetActionsTest, TheDialogsCarryTheirTitlesFilterFolderAndFlags) {
   ASSERT_EQ(services.dialogRequests().size(), 2u);
   EXPECT_EQ(services.count(ServiceCallKind::invalidate), 0) << "the buttons repaint only after a change";
   for (const FileDialogRequest& request : services.dialogRequests()) {
-    EXPECT_EQ(request.filterDescription, "Velkor Ascentra 1.1 presets (*.ascpreset)");
-    EXPECT_EQ(request.filterPattern, "*.ascpreset");
     EXPECT_EQ(request.filterIndex, 0);
     EXPECT_EQ(request.defaultExtension, "ascpreset");
     EXPECT_EQ(utf8(request.initialFolder), utf8(userFolder()));
@@ -411,10 +412,15 @@ TEST_F(PresetActionsTest, TheDialogsCarryTheirTitlesFilterFolderAndFlags) {
   }
   const FileDialogRequest& save = services.dialogRequests()[0];
   EXPECT_TRUE(save.forSaving);
+  EXPECT_EQ(save.filterDescription, "Velkor Ascentra 1.1 presets (*.ascpreset)");
+  EXPECT_EQ(save.filterPatterns, (std::vector<std::string>{"*.ascpreset"}));
   EXPECT_EQ(save.title, "Save Velkor Ascentra 1.1 preset - choose a name");
   EXPECT_EQ(save.flags, 0x8080Eu);
   const FileDialogRequest& load = services.dialogRequests()[1];
   EXPECT_FALSE(load.forSaving);
+  // Loading also takes the VST 3 preset files that hosts write.
+  EXPECT_EQ(load.filterDescription, "Velkor Ascentra 1.1 presets (*.ascpreset, *.vstpreset)");
+  EXPECT_EQ(load.filterPatterns, (std::vector<std::string>{"*.ascpreset", "*.vstpreset"}));
   EXPECT_EQ(load.title, "Load Velkor Ascentra 1.1 preset");
   EXPECT_TRUE(load.initialName.empty());
   EXPECT_EQ(load.flags, 0x8180Cu);
@@ -452,10 +458,14 @@ TEST_F(PresetActionsTest, AChosenFileWithoutThePresetExtensionIsRefused) {
   writePreset(userFolder() / "Riser.txt", "Riser", soundWithNoiseLevel(0.4));
   chooseInDialog(userFolder() / "Mine.txt");
   click(kSaveAsX, kButtonY);
+  // Saving writes .ascpreset files only; loading takes .vstpreset files too.
+  chooseInDialog(userFolder() / "Mine.vstpreset");
+  click(kSaveAsX, kButtonY);
   chooseInDialog(userFolder() / "Riser.txt");
   click(kLoadX, kButtonY);
   EXPECT_EQ(warnings(), (std::vector<std::string>{"Please use the .ascpreset file extension.",
-                                                  "Please use the .ascpreset file extension."}));
+                                                  "Please use the .ascpreset file extension.",
+                                                  "Please choose a .ascpreset or .vstpreset file."}));
   EXPECT_EQ(TempFolder::entriesOf(userFolder()), (std::set<fs::path>{"Riser.txt"}));
   EXPECT_TRUE(handler.calls().empty());
   EXPECT_EQ(current(), "");
@@ -538,6 +548,72 @@ TEST_F(PresetActionsTest, ALoadedFileIsNamedAfterItsFileNotItsBlob) {
   ASSERT_EQ(menu.items[1].submenu.size(), 1u);
   EXPECT_EQ(menu.items[1].submenu[0].text, "Deep");
   EXPECT_TRUE(menu.items[1].submenu[0].checked);
+}
+
+TEST_F(PresetActionsTest, LoadTakesTheVstPresetFilesHostsWriteForUs) {
+  SoundSettings custom = soundWithNoiseLevel(0.44);
+  custom[kFilterEnd] = 0.3;
+  const auto hostFile = [&](const SoundSettings& sound, const std::string& userPreset) {
+    Steinberg::MemoryStream controllerState;
+    EXPECT_EQ(writeControllerState(&controllerState, PresetData{userPreset, sound}), Steinberg::kResultOk);
+    return test::vstPresetBytes(test::processorClassText(), {{"Comp", test::componentStateOf(sound)},
+                                                             {"Cont", test::streamBytes(controllerState)}});
+  };
+  struct Case {
+    const char* file;
+    std::vector<std::uint8_t> bytes;
+    std::string userPreset;  // the active user preset afterwards
+    std::string shown;       // the editor's preset text
+    SoundSettings sound;
+  };
+  const SoundSettings& factory = kFactoryPresets()[7].values;
+  const std::vector<Case> cases = {
+      {"Saved By A Host.vstpreset", hostFile(custom, "Mine"), "Mine", "Mine", custom},
+      // A factory preset's sound and no user preset: that factory preset again.
+      {"08 - Rave Siren.vstpreset", hostFile(factory, ""), "", kFactoryPresets()[7].name, factory},
+      // Any other sound without a user preset is named after the file.
+      {"Night Lift.VSTPRESET", hostFile(custom, ""), "Night Lift", "Night Lift", custom},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    controller->applyFactoryPreset(0);
+    handler.clear();
+    writeBytes(userFolder() / c.file, c.bytes);
+    chooseInDialog(userFolder() / c.file);
+    click(kLoadX, kButtonY);
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_EQ(current(), c.userPreset);
+    EXPECT_EQ(controller->presetDisplayName(), c.shown);
+    EXPECT_TRUE(sameSound(controller->collectSoundSettings(), c.sound));
+    EXPECT_EQ(edits(), 30) << "one group of edits";
+  }
+  EXPECT_EQ(controller->getParamNormalized(kProgramParamId), 0.0);
+  // The factory preset moved the host's program display.
+  chooseInDialog(userFolder() / "08 - Rave Siren.vstpreset");
+  click(kLoadX, kButtonY);
+  EXPECT_EQ(controller->getParamNormalized(kProgramParamId), 7.0 / 19.0);
+}
+
+TEST_F(PresetActionsTest, AVstPresetFileThatIsNotOursIsRefusedAndTheSoundStays) {
+  std::string otherClass = test::processorClassText();
+  otherClass[5] = otherClass[5] == '0' ? '1' : '0';
+  const std::vector<std::uint8_t> comp = test::componentStateOf(soundWithNoiseLevel(0.44));
+  writeBytes(userFolder() / "Other.vstpreset", test::vstPresetBytes(otherClass, {{"Comp", comp}}));
+  std::vector<std::uint8_t> cut = test::vstPresetBytes(test::processorClassText(), {{"Comp", comp}});
+  cut.resize(cut.size() - 10);
+  writeBytes(userFolder() / "Cut.vstpreset", cut);
+  writeBytes(userFolder() / "Text.vstpreset", std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'});
+  controller->setParamNormalized(kNoiseLevel, 0.3);
+  for (const char* file : {"Other.vstpreset", "Cut.vstpreset", "Text.vstpreset", "Absent.vstpreset"}) {
+    chooseInDialog(userFolder() / file);
+    click(kLoadX, kButtonY);
+  }
+  EXPECT_EQ(warnings(), (std::vector<std::string>{"This .vstpreset file is a preset of another plug-in.",
+                                                  "This .vstpreset file is damaged.", "This is not a .vstpreset file.",
+                                                  "Cannot open this preset file."}));
+  EXPECT_TRUE(handler.calls().empty());
+  EXPECT_EQ(controller->getParamNormalized(kNoiseLevel), 0.3);
+  EXPECT_EQ(current(), "");
 }
 
 TEST_F(PresetActionsTest, AFileThatCannotBeReadIsReportedAndTheSoundStays) {

@@ -220,8 +220,8 @@ TEST(Win32FileDialogFields, SaveAndLoadDialogsCarryEveryFieldAndZeroElsewhere) {
     FileDialogRequest request;
     request.forSaving = forSaving;
     request.title = forSaving ? "Save \xC3\xA9" : "Load";
-    request.filterDescription = "Presets (*.p)";
-    request.filterPattern = "*.p";
+    request.filterDescription = "Presets (*.p, *.q)";
+    request.filterPatterns = {"*.p", "*.q"};
     request.defaultExtension = "p";
     request.initialFolder = std::filesystem::path(L"C:\\Users\\x\\Presets");
     request.initialName = forSaving ? std::filesystem::path(L"01 - W\u00E9.p") : std::filesystem::path();
@@ -232,7 +232,8 @@ TEST(Win32FileDialogFields, SaveAndLoadDialogsCarryEveryFieldAndZeroElsewhere) {
     const OPENFILENAMEW& f = dialog->fields;
     EXPECT_EQ(f.lStructSize, 152u);
     EXPECT_EQ(f.hwndOwner, owner);
-    const std::wstring expectedFilter(L"Presets (*.p)\0*.p\0\0", 19);
+    // One filter whose patterns are separated by semicolons.
+    const std::wstring expectedFilter(L"Presets (*.p, *.q)\0*.p;*.q\0\0", 28);
     EXPECT_EQ(std::wstring(f.lpstrFilter, expectedFilter.size()), expectedFilter);
     EXPECT_EQ(f.nFilterIndex, 0u);
     EXPECT_EQ(f.nMaxFile, 32768u);

@@ -21,10 +21,17 @@ FileDialogRequest request(bool forSaving, const char* folder, const char* name) 
   r.forSaving = forSaving;
   r.title = forSaving ? "Save a preset - choose a name" : "Load a preset";
   r.filterDescription = "Presets (*.ascpreset)";
-  r.filterPattern = "*.ascpreset";
+  r.filterPatterns = {"*.ascpreset"};
   r.defaultExtension = "ascpreset";
   r.initialFolder = folder;
   r.initialName = name;
+  return r;
+}
+
+// Both programs separate one filter's patterns by blanks.
+FileDialogRequest twoPatterns(FileDialogRequest r) {
+  r.filterDescription = "Presets (*.a, *.b)";
+  r.filterPatterns = {"*.a", "*.b"};
   return r;
 }
 
@@ -59,6 +66,17 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     {"--file-selection", "--title=Load a preset", "--filename=/home/u/presets/",
                      "--file-filter=Presets (*.ascpreset) | *.ascpreset"}},
+        CommandCase{"ZenityFilterOfTwoPatterns",
+                    DialogProgram::zenity,
+                    twoPatterns(request(false, "/p", "")),
+                    0,
+                    {"--file-selection", "--title=Load a preset", "--filename=/p/",
+                     "--file-filter=Presets (*.a, *.b) | *.a *.b"}},
+        CommandCase{"KdialogFilterOfTwoPatterns",
+                    DialogProgram::kdialog,
+                    twoPatterns(request(false, "/p", "")),
+                    0,
+                    {"--title", "Load a preset", "--getopenfilename", "/p/", "*.a *.b|Presets (*.a, *.b)"}},
         CommandCase{"KdialogSave",
                     DialogProgram::kdialog,
                     request(true, "/home/u/presets", "My Riser.ascpreset"),

@@ -37,7 +37,7 @@ FileDialogRequest saveRequest() {
   request.forSaving = true;
   request.title = "Save a preset";
   request.filterDescription = "Presets (*.ascpreset)";
-  request.filterPattern = "*.ascpreset";
+  request.filterPatterns = {"*.ascpreset"};
   request.initialFolder = "/home/u/presets";
   request.initialName = "My Riser.ascpreset";
   return request;

@@ -122,10 +122,14 @@ TEST(RenderOptions, StartFollowsTheNoteUnlessGiven) {
 TEST(RenderOptions, ReadsTheIssueExampleOfTimedEvents) {
   const ParseResult r = parse({"--playing", "--at", "2.5:param:9=0.2", "--at", "3:note-on:67,0.8", "--at",
                                "4:transport:stop", "--at", "5:trigger", "--at", "6:stop", "--at", "7:note-off:67",
-                               "--at", "8:transport:play", "--at", "9:note-on:60", "o.wav"});
+                               "--at", "8:transport:play", "--at", "9:note-on:60", "--at", "10:program:19", "--program",
+                               "3", "o.wav"});
   ASSERT_TRUE(r.ok()) << r.error;
   const auto& e = r.options.events;
-  ASSERT_EQ(e.size(), 8u);
+  ASSERT_EQ(e.size(), 9u);
+  EXPECT_EQ(e[8].kind, TimedEventKind::program);
+  EXPECT_EQ(e[8].program, 19);
+  EXPECT_EQ(r.options.program, 3);
   EXPECT_EQ(e[0].seconds, 2.5);
   EXPECT_EQ(e[0].kind, TimedEventKind::param);
   EXPECT_EQ(e[0].id, 9u);
@@ -235,6 +239,9 @@ const BadInput kBadInputs[] = {
     {{"--at", "1:note-on:60,1.2", "o.wav"}, "velocity"},
     {{"--at", "1:note-off:60,0.5", "o.wav"}, "MIDI pitch"},
     {{"--at", "1:transport:pause", "o.wav"}, "'transport:pause'"},
+    {{"--at", "1:program:20", "o.wav"}, "program"},
+    {{"--program", "x", "o.wav"}, "--program"},
+    {{"--all-presets", "d", "--program", "2"}, "--program"},
     {{"--seconds", "0", "o.wav"}, "--seconds"},
     {{"--seconds", "4000", "o.wav"}, "--seconds"},
     {{"--float", "16", "o.wav"}, "--float"},

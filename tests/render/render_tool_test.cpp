@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -25,7 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string gTool;  // set by main
+std::string gTool;           // set by main
+fs::path gVstPresets;        // the build tree's factory .vstpreset files, set by main
 
 struct ToolRun {
   int status = -1;
@@ -326,6 +328,56 @@ TEST_F(RenderTool, PresetReachesThePluginAndParamsOverrideIt) {
   EXPECT_EQ(fromFile.samples, fromBank.samples);
 }
 
+TEST_F(RenderTool, ProgramChangesAndVstPresetFilesReachThePlugin) {
+  const auto rendered = [&](std::vector<std::string> args, const std::string& name) {
+    args.push_back("--quiet");
+    args.push_back(file(name).string());
+    const ToolRun run = render(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    WavData wav;
+    EXPECT_TRUE(readWav(file(name), wav)) << name;
+    return wav;
+  };
+  // A factory preset's file of the build renders as that preset.
+  const WavData fromBank = rendered({"--preset", "16", "--seconds", "1"}, "bank.wav");
+  const fs::path vstPreset = gVstPresets / "17 - Short Transition.vstpreset";
+  ASSERT_TRUE(fs::exists(vstPreset)) << vstPreset;
+  const WavData fromVstPreset = rendered({"--preset-file", vstPreset.string(), "--seconds", "1"}, "vstpreset.wav");
+  EXPECT_GT(peakOf(fromBank), 1e-4);
+  EXPECT_EQ(fromVstPreset.samples, fromBank.samples);
+
+  // "17 / Short Transition" is shorter than the defaults' riser: a program change to it at
+  // frame 0, as a host sends one, gives the render that preset's length.
+  const WavData byPreset = rendered({"--preset", "16"}, "preset-length.wav");
+  const WavData byProgram = rendered({"--program", "16"}, "program-length.wav");
+  const WavData byDefault = rendered({}, "default-length.wav");
+  EXPECT_EQ(byProgram.info.frames, byPreset.info.frames);
+  EXPECT_LT(byProgram.info.frames, byDefault.info.frames);
+  // Chosen later, the program takes over where it comes: the defaults' first second, then the
+  // preset's sound.
+  const WavData later = rendered({"--at", "1:program:16", "--seconds", "2"}, "program-later.wav");
+  const WavData defaults = rendered({"--seconds", "2"}, "defaults-2s.wav");
+  ASSERT_EQ(later.samples.size(), defaults.samples.size());
+  const std::size_t oneSecond = 2 * 48000;
+  EXPECT_TRUE(std::equal(later.samples.begin(), later.samples.begin() + oneSecond, defaults.samples.begin()));
+  EXPECT_FALSE(std::equal(later.samples.begin() + oneSecond, later.samples.end(), defaults.samples.begin() + oneSecond));
+
+  // Refused: a program out of the bank, and a .vstpreset that is not ours.
+  const std::vector<char> text{'V', 'S', 'T', '3', 'x'};
+  std::ofstream(file("broken.vstpreset"), std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--program", "20", file("x.wav").string()},
+                                               std::vector<std::string>{"--at", "1:program:-1", file("x.wav").string()},
+                                               std::vector<std::string>{"--preset-file", file("broken.vstpreset").string(),
+                                                                        file("x.wav").string()}}) {
+    const ToolRun run = render(args);
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_FALSE(run.err.empty());
+  }
+  EXPECT_NE(render({"--preset-file", file("broken.vstpreset").string(), file("x.wav").string()}).err.find(
+                "This .vstpreset file is damaged."),
+            std::string::npos);
+}
+
 TEST_F(RenderTool, PresetErrorsExitWithStatusTwoAndTheirMessage) {
   riser::PresetData preset;
   preset.name = "Damaged";
@@ -395,10 +447,11 @@ TEST_F(RenderTool, AllPresetsWritesAWavAndAPictureEachAndTheOverview) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: render_tool_test PATH/TO/ascentra-render\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: render_tool_test PATH/TO/ascentra-render FACTORY_VSTPRESET_FOLDER\n");
     return 2;
   }
   gTool = argv[1];
+  gVstPresets = argv[2];
   return RUN_ALL_TESTS();
 }

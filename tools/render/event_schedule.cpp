@@ -1,10 +1,13 @@
 #include "render/event_schedule.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "params/command_params.h"
 #include "params/number_text.h"
 #include "params/trigger_rule.h"
+#include "presets/factory_bank.h"
 #include "render/phrase_timing.h"
 
 namespace riser::render {
@@ -43,6 +46,11 @@ std::vector<Entry> requestedEntries(const RenderOptions& o) {
     entries.push_back(Entry{release.frame, release, false, true, std::move(source)});
   };
   const int rootPitch = o.note ? o.note->pitch : 60;
+  // A program choice at frame 0 comes before the first phrase, which takes its length from it.
+  if (o.program) {
+    add(0.0, ScheduleItem{0, ItemKind::point, kProgramParamId, factoryProgramValue(*o.program), 0, false}, false,
+        "--program");
+  }
   switch (o.start) {
     case StartMode::trigger:
       click(0.0, "the start trigger");
@@ -73,6 +81,9 @@ std::vector<Entry> requestedEntries(const RenderOptions& o) {
       case TimedEventKind::param:
         item = ScheduleItem{0, ItemKind::point, e.id, e.value, 0, false};
         break;
+      case TimedEventKind::program:
+        item = ScheduleItem{0, ItemKind::point, kProgramParamId, factoryProgramValue(e.program), 0, false};
+        break;
       case TimedEventKind::noteOn:
         item = ScheduleItem{0, ItemKind::noteOn, 0, e.value, e.pitch, false};
         break;
@@ -97,7 +108,7 @@ std::vector<Entry> requestedEntries(const RenderOptions& o) {
 void replayFrame(const std::vector<ScheduleItem>& items, std::size_t begin, std::size_t end,
                  const HostTiming& timing, int sampleRate, SoundValues& applied, EventSchedule& out) {
   std::vector<std::uint32_t> order;
-  SoundValues last{};
+  std::array<double, kProcessedParamCount> last{};
   for (std::size_t i = begin; i < end; ++i) {
     const ScheduleItem& it = items[i];
     if (it.kind != ItemKind::point) continue;
@@ -112,6 +123,13 @@ void replayFrame(const std::vector<ScheduleItem>& items, std::size_t begin, std:
     out.endCandidates.push_back(naturalEnd);
   };
   for (std::uint32_t id : order) {
+    // A program sets the factory preset's sound, as the processor does.
+    if (id == kProgramParamId) {
+      const SoundSettings& sound = kFactoryPresets()[static_cast<std::size_t>(factoryProgramIndex(last[id]))].values;
+      for (const ParamId p : kSoundParams) applied[p] = sound[p];
+      continue;
+    }
+    if (!isParamId(id)) continue;
     const double old = applied[id];
     applied[id] = last[id];
     // The renders write states of the momentary trigger: a phrase starts where it is pressed.
@@ -164,7 +182,7 @@ ScheduleResult buildSchedule(const RenderOptions& options) {
     }
     if (e.item.kind == ItemKind::point) {
       if (e.flips) e.item.value = flipped(tracked[e.item.id]);
-      tracked[e.item.id] = e.item.value;
+      if (isParamId(e.item.id)) tracked[e.item.id] = e.item.value;
     }
     s.items.push_back(e.item);
   }

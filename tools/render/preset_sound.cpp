@@ -1,9 +1,15 @@
 #include "render/preset_sound.h"
 
+#include <filesystem>
+#include <optional>
+#include <vector>
+
 #include "cli/quoted_text.h"
+#include "controller/vst_preset_reader.h"
 #include "params/value_mapping.h"
 #include "presets/factory_bank.h"
 #include "presets/preset_file.h"
+#include "presets/preset_name_from_path.h"
 
 namespace riser::render {
 
@@ -24,12 +30,36 @@ PresetSound presetSoundOf(const PresetData& preset) {
   return PresetSound{preset.name, storedSoundValues(preset.values)};
 }
 
+namespace {
+
+// A .vstpreset file's preset, named as its user preset, else as the factory preset whose sound it
+// holds, else after the file.
+bool readVstPresetFile(const std::filesystem::path& path, PresetData& preset, std::string& message) {
+  std::vector<std::uint8_t> bytes;
+  if (!readFileBytes(path, kMaxVstPresetFileSize, bytes, message) || !readVstPreset(bytes, preset, message)) {
+    return false;
+  }
+  if (!preset.name.empty()) return true;
+  const int factory = findFactoryPresetIndex(preset.values);
+  if (factory >= 0) {
+    preset.name = kFactoryPresets()[static_cast<std::size_t>(factory)].name;
+  } else if (const std::optional<std::string> name = presetNameFromPath(path)) {
+    preset.name = *name;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool loadPresetSound(RenderOptions& options, std::string& error) {
   error.clear();
   if (!options.presetFile) return true;
   PresetData preset;
   std::string message;
-  if (!readPresetFile(*options.presetFile, preset, message)) {
+  const bool read = hasVstPresetExtension(*options.presetFile)
+                        ? readVstPresetFile(*options.presetFile, preset, message)
+                        : readPresetFile(*options.presetFile, preset, message);
+  if (!read) {
     error = "--preset-file " + inQuotes(options.presetFile->string()) + ": " + message;
     return false;
   }

@@ -178,6 +178,11 @@ struct Parser {
       e.kind = TimedEventKind::param;
       e.id = s->id;
       e.value = s->normalized;
+    } else if (auto pr = argumentOf("program:")) {
+      const auto index = wholeIn(option, *pr, 0, static_cast<long long>(kFactoryPresetCount) - 1, "a program");
+      if (!index) return std::nullopt;
+      e.kind = TimedEventKind::program;
+      e.program = static_cast<int>(*index);
     } else if (auto on = argumentOf("note-on:")) {
       const auto n = note(option, *on, true);
       if (!n) return std::nullopt;
@@ -191,7 +196,8 @@ struct Parser {
       e.pitch = *pitch;
     } else {
       fail("--at: unknown event " + inQuotes(event) +
-           " (trigger, stop, param:ID=N, plain:ID=V, note-on:P[,V], note-off:P, transport:play, transport:stop)");
+           " (trigger, stop, param:ID=N, plain:ID=V, program:N, note-on:P[,V], note-off:P, transport:play, "
+           "transport:stop)");
       return std::nullopt;
     }
     return e;
@@ -236,7 +242,16 @@ void declareOptions(cli::CommandLine& line, Parser& p, bool& noteGiven, std::opt
             o.presetSound = factoryPresetSound(*i);
           }
         });
-  value("--preset-file", "FILE", "start from a user preset file (.ascpreset); not with --preset",
+  value("--program", "N",
+        "a program change to factory preset N (0..19) at frame 0, before the first\n"
+        "phrase starts, as a host sends the program list's choice: it sets every\n"
+        "sound value, --preset's and --param's included",
+        [&](std::string_view name, std::string_view v) {
+          if (auto i = p.wholeIn(name, v, 0, static_cast<long long>(kFactoryPresetCount) - 1, "a program")) {
+            o.program = static_cast<int>(*i);
+          }
+        });
+  value("--preset-file", "FILE", "start from a preset file (.ascpreset or .vstpreset); not with --preset",
         [&](std::string_view name, std::string_view v) {
           if (v.empty()) return p.fail(std::string(name) + ": the file name is empty");
           o.presetFile = pathOf(v);
@@ -317,7 +332,7 @@ void declareOptions(cli::CommandLine& line, Parser& p, bool& noteGiven, std::opt
             [&o] { o.playing = true; });
   value("--at", "SECONDS:EVENT",
         "one more event at frame round(SECONDS x rate) (repeatable):\n"
-        "  trigger, stop, param:ID=NORMALIZED, plain:ID=VALUE,\n"
+        "  trigger, stop, param:ID=NORMALIZED, plain:ID=VALUE, program:N,\n"
         "  note-on:PITCH[,VEL], note-off:PITCH, transport:play, transport:stop\n"
         "several points of one parameter at one frame: the last one counts",
         [&](std::string_view, std::string_view v) {
@@ -363,8 +378,8 @@ void checkCombination(Parser& p, const std::vector<std::string>& files, bool not
   if (o.start == StartMode::note && !o.note) o.note = NoteSetting{};
   if (o.allPresetsDir) {
     p.result.action = CommandAction::allPresets;
-    if (o.preset || o.presetFile) {
-      p.fail("--all-presets renders every factory preset and takes no --preset or --preset-file");
+    if (o.preset || o.presetFile || o.program) {
+      p.fail("--all-presets renders every factory preset and takes no --preset, --preset-file or --program");
     } else if (o.png) {
       p.fail("--all-presets names its own pictures and takes no --png");
     } else if (!files.empty()) {

@@ -31,7 +31,7 @@ struct NoteSetting {
 /// only --at events start phrases.
 enum class StartMode { trigger, note, none };
 
-enum class TimedEventKind { trigger, stop, param, noteOn, noteOff, transportPlay, transportStop };
+enum class TimedEventKind { trigger, stop, param, program, noteOn, noteOff, transportPlay, transportStop };
 
 /// One --at SECONDS:EVENT.
 struct TimedEvent {
@@ -40,6 +40,7 @@ struct TimedEvent {
   std::uint32_t id = 0;     // param
   double value = 0.0;       // param: normalized value; noteOn: velocity
   int pitch = 0;            // noteOn, noteOff
+  int program = 0;          // program: the factory bank's index
   std::string text;         // as typed, for messages and the picture's title
 };
 
@@ -54,6 +55,7 @@ struct RenderOptions {
   std::optional<int> preset;                     // --preset: a factory preset index
   std::optional<std::filesystem::path> presetFile;  // --preset-file, read by loadPresetSound
   std::optional<PresetSound> presetSound;        // from --preset at once, from --preset-file once read
+  std::optional<int> program;                    // --program: a program change at frame 0
   std::vector<ParamSetting> params;             // --param and --plain, in command-line order
   int sampleRate = 48000;
   int blockSize = 512;

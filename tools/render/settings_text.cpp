@@ -6,6 +6,7 @@
 #include "params/parameter_table.h"
 #include "params/value_mapping.h"
 #include "params/value_text.h"
+#include "presets/factory_bank.h"
 
 namespace riser::render {
 
@@ -13,12 +14,17 @@ namespace {
 
 std::string number(double v) { return formatGeneral(v); }
 
+std::string programText(int index) {
+  return "program " + std::to_string(index) + " (" + kFactoryPresets()[static_cast<std::size_t>(index)].name + ")";
+}
+
 std::string eventText(const TimedEvent& e) {
   const std::string at = number(e.seconds) + " s ";
   switch (e.kind) {
     case TimedEventKind::trigger: return at + "trigger";
     case TimedEventKind::stop: return at + "stop";
     case TimedEventKind::param: return at + parameterSettingText(e.id, e.value);
+    case TimedEventKind::program: return at + programText(e.program);
     case TimedEventKind::noteOn: return at + "note-on " + std::to_string(e.pitch) + " vel " + number(e.value);
     case TimedEventKind::noteOff: return at + "note-off " + std::to_string(e.pitch);
     case TimedEventKind::transportPlay: return at + "transport plays";
@@ -67,6 +73,7 @@ SettingsDescription describeSettings(const RenderOptions& o) {
     if (!seen) order.push_back(s.id);
   }
   if (o.presetSound) d.sound.push_back("preset " + o.presetSound->name);
+  if (o.program) d.sound.push_back(programText(*o.program) + " at 0 s");
   for (std::uint32_t id : order) d.sound.push_back(parameterSettingText(id, values[id]));
   if (d.sound.empty()) d.sound.push_back("all parameters at their defaults");
 

@@ -8,6 +8,7 @@
 #include "moduleinfo/factory_module_info.h"
 #include "presets/factory_bank.h"
 #include "presets/file_names.h"
+#include "presets/preset_file.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "vstpresets/plugin_states.h"
 #include "vstpresets/preset_meta_info.h"

@@ -9,9 +9,6 @@
 
 namespace riser::vstpresets {
 
-/// The file's extension, as hosts look for it.
-inline constexpr std::string_view kVstPresetExtension = ".vstpreset";
-
 /// Header with `processorClass`, the chunks 'Comp' and 'Cont' from `states` and 'Info' holding
 /// `metaInfoXml`, then the chunk list. False when the SDK's writer fails.
 bool vstPresetBytes(const Steinberg::FUID& processorClass, const PluginStates& states, std::string_view metaInfoXml,
