@@ -1,7 +1,8 @@
 // Writes the fuzzers' seed corpus with our own encoders: preset blobs from encodePresetBlob
 // (and the test suite's blob writer for layouts the encoder never writes), component state from
 // writeComponentState, controller state from writeControllerState, display texts from
-// formatParameterValue, number texts, and host sessions for the process fuzzer as scripts.
+// formatParameterValue, number texts, host sessions for the process fuzzer as scripts, and
+// .vstpreset files of those states written by the SDK's PresetFile.
 //
 //   make_corpus <corpus folder>   (writes <folder>/<fuzzer>/<seed>, replacing what is there)
 
@@ -23,6 +24,8 @@
 #include "params/value_text.h"
 #include "presets/factory_bank.h"
 #include "presets/preset_blob.h"
+#include "public.sdk/source/vst/vstpresetfile.h"
+#include "sdk/class_ids.h"
 #include "process_script.h"
 #include "streams.h"
 
@@ -62,11 +65,11 @@ Bytes blobOf(const PresetData& preset) {
   return blob;
 }
 
-Bytes componentState(const std::array<double, kParamCount>& values) {
+Bytes componentState(const std::array<double, kParamCount>& values, TriggerRule rule = kDefaultTriggerRule) {
   std::array<std::atomic<double>, kParamCount> staged;
   for (std::size_t id = 0; id < staged.size(); ++id) staged[id].store(values[id]);
   auto stream = emptyStream();
-  require(writeComponentState(stream, staged, kDefaultTriggerRule) == Steinberg::kResultOk,
+  require(writeComponentState(stream, staged, rule) == Steinberg::kResultOk,
           "component state not written");
   return contents(*stream);
 }
@@ -129,6 +132,9 @@ void stateStreams(const fs::path& root) {
   for (std::uint32_t id = 0; id < kParamCount; ++id) defaults[id] = defaultNormalized(id);
   writeSeed(root / "read_component_state", "defaults", componentState(defaults));
   writeSeed(root / "read_component_state", "factory-5", componentState(kFactoryPresets()[5].values));
+  // As the first release wrote them.
+  writeSeed(root / "read_component_state", "first-release",
+            componentState(kFactoryPresets()[5].values, TriggerRule::everyChange));
   // The writer's stream cut after ten values, with the count saying so.
   Bytes shortened = componentState(kFactoryPresets()[9].values);
   shortened.resize(12 + 8 * 10);
@@ -287,6 +293,30 @@ void hostSessions(const fs::path& root) {
 
 }  // namespace
 
+void vstPresets(const fs::path& root) {
+  const auto file = [](const Bytes& component, const Bytes* controller) {
+    auto componentStream = streamOver(component);
+    auto out = emptyStream();
+    if (controller != nullptr) {
+      auto controllerStream = streamOver(*controller);
+      require(Steinberg::Vst::PresetFile::savePreset(out, kProcessorUID, componentStream, controllerStream),
+              "a .vstpreset seed not written");
+    } else {
+      require(Steinberg::Vst::PresetFile::savePreset(out, kProcessorUID, componentStream),
+              "a .vstpreset seed not written");
+    }
+    return contents(*out);
+  };
+  const Bytes factory = componentState(kFactoryPresets()[7].values);
+  const Bytes noUserPreset = controllerState(PresetData{});
+  PresetData mine = factoryPreset(3);
+  mine.name = "My Riser";
+  const Bytes userPreset = controllerState(mine);
+  writeSeed(root / "read_vst_preset", "factory-7", file(factory, &noUserPreset));
+  writeSeed(root / "read_vst_preset", "user-preset", file(componentState(mine.values), &userPreset));
+  writeSeed(root / "read_vst_preset", "no-controller-state", file(factory, nullptr));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_corpus <corpus folder>\n");
@@ -294,12 +324,13 @@ int main(int argc, char** argv) {
   }
   const fs::path root = argv[1];
   for (const char* fuzzer : {"decode_preset_blob", "read_preset_file", "read_component_state", "controller_set_state",
-                             "param_value_by_string", "processor_process", "number_text"})
+                             "param_value_by_string", "processor_process", "number_text", "read_vst_preset"})
     fs::remove_all(root / fuzzer);
   presetBlobs(root);
   stateStreams(root);
   parameterTexts(root);
   numberTexts(root);
   hostSessions(root);
+  vstPresets(root);
   return failures == 0 ? 0 : 1;
 }

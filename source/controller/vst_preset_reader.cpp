@@ -1,6 +1,7 @@
 #include "controller/vst_preset_reader.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "controller/controller_state.h"
@@ -38,7 +39,14 @@ bool readVstPreset(std::span<const std::uint8_t> bytes, PresetData& out, std::st
   // The container: the 4-byte tag, a version, the class ID and where the chunk list is.
   constexpr std::size_t kHeaderSize = 4 + 4 + 32 + 8;
   if (bytes.size() < 4 || std::memcmp(bytes.data(), "VST3", 4) != 0) return refuse(error, kNotAVstPresetMessage);
-  if (bytes.size() < kHeaderSize) return refuse(error, kDamagedVstPresetMessage);
+  if (bytes.size() < kHeaderSize || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+    return refuse(error, kDamagedVstPresetMessage);
+  }
+  // The list, its tag and count at least, must lie after the header and inside the file: the
+  // SDK's memory stream reads past its end when asked to seek there.
+  std::uint64_t listOffset = 0;
+  for (int i = 7; i >= 0; --i) listOffset = (listOffset << 8) | bytes[kHeaderSize - 8 + static_cast<std::size_t>(i)];
+  if (listOffset < kHeaderSize || listOffset > bytes.size() - 8) return refuse(error, kDamagedVstPresetMessage);
 
   IPtr<MemoryStream> stream = owned(new MemoryStream());
   int32 written = 0;

@@ -72,6 +72,12 @@ TEST(ReadVstPreset, RefusesWhatIsNotOneOfOursWithItsMessageAndLeavesThePreset) {
   badState[0] = 'X';
   std::vector<std::uint8_t> cutState = comp;
   cutState.resize(100);
+  // The chunk list's offset, the header's last eight bytes, pointing elsewhere.
+  const auto listAt = [&](std::uint64_t offset) {
+    std::vector<std::uint8_t> bytes = good;
+    for (int i = 0; i < 8; ++i) bytes[40 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(offset >> (8 * i));
+    return bytes;
+  };
 
   struct Case {
     const char* name;
@@ -85,6 +91,9 @@ TEST(ReadVstPreset, RefusesWhatIsNotOneOfOursWithItsMessageAndLeavesThePreset) {
       {"cut inside the header", std::vector<std::uint8_t>(good.begin(), good.begin() + 30), kDamagedVstPresetMessage},
       {"cut before the chunk list", std::vector<std::uint8_t>(good.begin(), good.begin() + 200),
        kDamagedVstPresetMessage},
+      {"a chunk list past the end", listAt(good.size() + (std::uint64_t{1} << 32) - 24), kDamagedVstPresetMessage},
+      {"a chunk list inside the header", listAt(8), kDamagedVstPresetMessage},
+      {"a chunk list of no room", listAt(good.size() - 4), kDamagedVstPresetMessage},
       {"another plug-in's", vstPresetBytes(otherClass, {{"Comp", comp}}), kForeignVstPresetMessage},
       {"no component state", vstPresetBytes(processorClassText(), {{"Info", {'x'}}}), kDamagedVstPresetMessage},
       {"a component state that does not read", vstPresetBytes(processorClassText(), {{"Comp", badState}}),
