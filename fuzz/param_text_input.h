@@ -1,12 +1,12 @@
 #pragma once
-// The input of the getParamValueByString fuzzer: a parameter id (mostly a known one) and the
-// text as UTF-16 code units, two bytes each, little-endian.
+// The input of the getParamValueByString fuzzer: a parameter id (mostly a known one: the table's
+// or a command's) and the text as UTF-16 code units, two bytes each, little-endian.
 
 #include <cstdint>
 #include <vector>
 
 #include "fuzz_io.h"
-#include "params/param_ids.h"
+#include "params/command_params.h"
 
 namespace riser::fuzz {
 
@@ -20,7 +20,7 @@ template <typename Io>
 void transfer(Io& io, ParamTextInput& in) {
   io.flag(in.knownId);
   if (in.knownId) {
-    io.choose(kParamCount, in.id);
+    io.choose(static_cast<std::uint32_t>(kProcessedParamCount), in.id);
   } else {
     io.bits(in.id);
   }

@@ -10,7 +10,7 @@
 #include "controller/controller.h"
 #include "fuzz_check.h"
 #include "param_text_input.h"
-#include "params/param_ids.h"
+#include "params/command_params.h"
 #include "pluginterfaces/base/ustring.h"
 
 namespace {
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(kUntouched));
     return 0;
   }
-  FUZZ_CHECK(isParamId(id));
+  FUZZ_CHECK(isProcessedParamId(id));
   FUZZ_CHECK(std::isfinite(value) && value >= 0.0 && value <= 1.0);
 
   String128 shown{};
