@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,10 @@ class NamedHost : public HostApplication {
 class ControllerProgramTest : public ::testing::Test {
  protected:
   void start(const char* hostName = "Test host") {
-    host = owned(new NamedHost(hostName));
+    // The SDK's host application is not reference counted: it lives as long as the test.
+    host = std::make_unique<NamedHost>(hostName);
     controller = new riser::Controller();
-    ASSERT_EQ(controller->initialize(host), kResultOk);
+    ASSERT_EQ(controller->initialize(host.get()), kResultOk);
     controller->setComponentHandler(&handler);
   }
   void SetUp() override { start(); }
@@ -83,7 +85,7 @@ class ControllerProgramTest : public ::testing::Test {
     ASSERT_EQ(controller->setComponentState(stream), kResultOk);
   }
 
-  IPtr<NamedHost> host;
+  std::unique_ptr<NamedHost> host;
   riser::host::RecordingComponentHandler handler;
   riser::Controller* controller = nullptr;
 };

@@ -66,6 +66,7 @@ struct Shared {
   // thread once that restore is done.
   std::atomic<bool> gapOpen{false};
   std::atomic<long> silencedAfterLoad{0};
+  std::atomic<long> blocks{0};  // processed so far
   std::atomic<bool> stop{false};
 };
 
@@ -120,6 +121,7 @@ AudioRecord runAudio(host::PluginPair& pair, Shared& shared) {
     previousBegunAfter = begunAfter;
     previousDoneBefore = doneBefore;
     ++record.blocks;
+    shared.blocks.fetch_add(1);
     if (record.faults.size() > 20) break;
 
     if (sounding && ++soundingBlocks % 3 == 0) {
@@ -181,14 +183,18 @@ TEST_F(StateThreads, SavingAndRestoringDuringProcessingKeepEveryValueWhole) {
   };
   int loads = 0;
   int loaded = 0;
-  // Restores between the requested ones come at irregular moments, a few blocks apart.
+  // Restores between the requested ones come at irregular moments, a few blocks apart however
+  // slowly the blocks come (under ThreadSanitizer): a block that takes a restore starts no
+  // phrase, and restores in every block would leave none sounding.
   unsigned jitter = 12345u;
   auto nextRestore = Clock::now();
+  long restoredAtBlock = -2;
   while (!enough() && faults.size() < 20) {
     const bool gap = shared.gapOpen.load();
-    if (gap || Clock::now() >= nextRestore) {
+    if (gap || (Clock::now() >= nextRestore && shared.blocks.load() >= restoredAtBlock + 2)) {
       jitter = jitter * 1103515245u + 12345u;
       nextRestore = Clock::now() + std::chrono::microseconds((jitter >> 16) % 500);
+      restoredAtBlock = shared.blocks.load();
       loaded = loads % 2;
       shared.loadsBegun.fetch_add(1);
       if (pair->setProcessorState(states[loaded]) != kResultOk) faults.push_back("setState failed");
