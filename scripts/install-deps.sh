@@ -8,7 +8,9 @@ what=${1:-all}
 packages=(juce-modules-source-data cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
           libsndfile1-dev libcairo2-dev libfftw3-dev pkg-config fonts-dejavu-core valgrind unzip
           clang-14 libclang-rt-14-dev nlohmann-json3-dev librapidxml-dev libcli11-dev locales
-          libx11-dev libxtst-dev xvfb)
+          libx11-dev libxtst-dev xvfb ardour)
+# ardour: Debian's Ardour 7, whose headless tools host the bundle in tests/ardour (without its
+# recommends, which only add video: about 80 packages, 55 MB to download, 200 MB installed).
 if [ "$what" = all ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
 fi
