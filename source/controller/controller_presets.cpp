@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "controller/controller.h"
-#include "presets/factory_bank.h"
-#include "params/command_params.h"
 #include "controller/vst_preset_reader.h"
+#include "params/command_params.h"
+#include "presets/factory_bank.h"
 #include "presets/preset_blob.h"
 
 namespace riser {

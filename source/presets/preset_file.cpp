@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "params/ascii_case.h"
 #include "presets/preset_blob.h"
 
 namespace riser {
@@ -71,8 +72,6 @@ bool replaceWithRetries(FileOperations& files, const std::filesystem::path& from
   }
   return result == ReplaceResult::kReplaced;
 }
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // True when the path's last component ends in `wanted` (a dot and lower-case ASCII), ASCII
 // letters in any case.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "os/user_folder_base.h"
+#include "params/ascii_case.h"
 #include "presets/preset_file.h"
 
 namespace riser {
@@ -22,10 +23,6 @@ void warn(MessageBoxes& boxes, NativeWindow owner, const char* message) {
   } catch (...) {
     // Not even the warning could be built; the caller still reports the failure.
   }
-}
-
-constexpr unsigned char foldAsciiCase(unsigned char c) noexcept {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
 // The standard library's walk over one folder.
@@ -83,8 +80,8 @@ bool locateUserPresetFolder(NativeWindow owner, std::filesystem::path& folder) {
 bool userPresetNameLess(std::string_view a, std::string_view b) noexcept {
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
-    const unsigned char ca = foldAsciiCase(static_cast<unsigned char>(a[i]));
-    const unsigned char cb = foldAsciiCase(static_cast<unsigned char>(b[i]));
+    const auto ca = static_cast<unsigned char>(lowerAscii(a[i]));
+    const auto cb = static_cast<unsigned char>(lowerAscii(b[i]));
     if (ca != cb) return ca < cb;
   }
   return a.size() < b.size();

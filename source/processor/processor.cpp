@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "processor/block_input.h"
-#include "sdk/class_ids.h"
 #include "params/command_params.h"
 #include "params/component_state.h"
 #include "params/value_mapping.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "processor/block_input.h"
+#include "sdk/class_ids.h"
 
 namespace riser {
 
