@@ -4,7 +4,9 @@
 #include <cstring>
 #include <utility>
 
+#include "editor/message_panel.h"
 #include "editor/motion_graph.h"
+#include "editor/paint_editor.h"
 #include "editor/view_size.h"
 
 namespace riser {
@@ -22,9 +24,7 @@ bool sameSize(const ViewRect& a, const ViewRect& b) {
 Editor::Editor(EditorController& controller, WindowServices& services)
     : EditorView(controller.editController(), nullptr),
       services_(services),
-      controller_(&controller),
-      presets_(warnings_),
-      controls_(kEditorControls.begin(), kEditorControls.end()) {
+      controller_(&controller) {
   setRect(ViewRect(0, 0, kDesignWidth, kDesignHeight));
   // Without a token the editor still works; its paints just draw nothing.
   graphicsToken_ = services_.startGraphics();
@@ -54,12 +54,12 @@ tresult PLUGIN_API Editor::attached(void* parent, FIDString type) {
   if (resizeOwed) rect = hostSize_;
 
   attachedServices_ = services_.servicesForFrame(plugFrame);
-  window_ = windowServices().createWindow(parent, rect.getWidth(), rect.getHeight(), *this);
+  window_ = services().createWindow(parent, rect.getWidth(), rect.getHeight(), *this);
   if (window_ == nullptr) {
     attachedServices_.reset();
     return kResultFalse;
   }
-  windowServices().startTimer(window_, kEditorTimerId, kEditorTimerIntervalMs);
+  services().startTimer(window_, kEditorTimerId, kEditorTimerIntervalMs);
   // No normalized value is -1, so the first tick always repaints.
   valueCache_.fill(-1.0);
   const tresult result = EditorView::attached(parent, type);
@@ -81,8 +81,8 @@ tresult PLUGIN_API Editor::onSize(ViewRect* newSize) {
   rect = *newSize;
   hostSize_ = *newSize;
   if (window_ != nullptr) {
-    windowServices().setWindowSize(window_, newSize->getWidth(), newSize->getHeight());
-    windowServices().invalidate(window_);
+    services().setWindowSize(window_, newSize->getWidth(), newSize->getHeight());
+    services().invalidate(window_);
   }
   return kResultOk;
 }
@@ -109,12 +109,12 @@ tresult PLUGIN_API Editor::setContentScaleFactor(ScaleFactor factor) {
 }
 
 void Editor::onPaint(Canvas& canvas, int width, int height) {
-  paintEditor(canvas, paintState(), *controller_, width, height);
-  if (!messages_.empty()) drawMessagePanel(canvas, palette_, messages_.front());
+  paintEditor(canvas, interaction_.paintState(palette_), *controller_, width, height);
+  if (const EditorMessage* message = interaction_.shownMessage()) drawMessagePanel(canvas, palette_, *message);
 }
 
 void Editor::onTimer() {
-  if (press_.tick()) sendButtonRelease();
+  interaction_.onTimer();
   controller_->deliverDeferredRefresh();
   refreshFromController();
 }
@@ -138,57 +138,27 @@ void Editor::refreshFromController() {
     invalidate();
   } else if (positionChanged && window_ != nullptr) {
     // A playing phrase moves only its marker: twenty times a second, the graph alone repaints.
-    windowServices().invalidatePart(window_, phraseMarkerPixels(rect.getWidth(), rect.getHeight()));
+    services().invalidatePart(window_, phraseMarkerPixels(rect.getWidth(), rect.getHeight()));
   }
 }
 
-void Editor::startDrag(int row, int clientY) {
-  if (row < 0 || static_cast<std::size_t>(row) >= controls_.size()) return;
-  const auto id = static_cast<Vst::ParamID>(controls_[static_cast<std::size_t>(row)].paramId);
-  dragStartY_ = clientY;
-  dragLastY_ = clientY;
-  // The first move compares with this and, with Shift down, continues from the press itself.
-  dragFine_ = false;
-  dragIndex_ = row;
-  dragStartValue_ = controller_->getParamNormalized(id);
-  controller_->beginEdit(id);
-  if (window_ != nullptr) windowServices().captureMouse(window_);
-}
+PicturePlacement Editor::placement() const { return PicturePlacement{contentScale_, 0, 0}; }
 
-bool Editor::finishDrag() {
-  if (press_.held()) {
-    sendButtonRelease();
-    return true;
-  }
-  if (dragIndex_ < 0) return false;
-  const auto id = static_cast<Vst::ParamID>(controls_[static_cast<std::size_t>(dragIndex_)].paramId);
-  // Cleared first, so that a capture change caused by what follows sends no second endEdit.
-  dragIndex_ = -1;
-  controller_->endEdit(id);
-  return true;
-}
-
-EditorPaintState Editor::paintState() const {
-  return EditorPaintState{controls_, currentPage_, hoverIndex_, hoveredButton_, palette_};
+bool Editor::holdsClientPoint(int x, int y) const {
+  return x >= 0 && y >= 0 && x < rect.getWidth() && y < rect.getHeight();
 }
 
 void Editor::invalidate() {
-  if (window_ != nullptr) windowServices().invalidate(window_);
+  if (window_ != nullptr) services().invalidate(window_);
 }
 
 void Editor::closeWindow() {
   if (window_ == nullptr) return;
-  finishDrag();
-  windowServices().stopTimer(window_, kEditorTimerId);
-  windowServices().destroyWindow(window_);
+  interaction_.windowClosing();
+  services().stopTimer(window_, kEditorTimerId);
+  services().destroyWindow(window_);
   window_ = nullptr;
   attachedServices_.reset();
-  // Warnings go with their window, as message boxes go with their owner; and the pointer is
-  // over no control of a window that is gone, whose leave is never reported.
-  messages_.clear();
-  pressClosedMessage_ = false;
-  hoverIndex_ = -1;
-  hoveredButton_ = 0;
 }
 
 }  // namespace riser

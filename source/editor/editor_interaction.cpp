@@ -1,17 +1,14 @@
-// The editor's mouse handling: knob drags and wheel nudges, double-click resets, Selector
-// menus, TRIGGER and STOP, the tabs, and the preset bar's actions. Every change goes to the
-// controller as a host edit.
+#include "editor/editor_interaction.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include "editor/editor_controller.h"
 #include "editor/drag.h"
 #include "editor/edit_value.h"
-#include "editor/editor.h"
 #include "editor/hit_test.h"
 #include "editor/selector_menu.h"
 #include "params/command_params.h"
@@ -32,148 +29,210 @@ void guarded(Handler&& handler) noexcept {
 
 }  // namespace
 
-void Editor::onMouseMove(int x, int y) {
+EditorInteraction::EditorInteraction(EditorController& controller, EditorWindow& window, PresetActions& presets)
+    : controller_(controller),
+      window_(window),
+      presets_(presets),
+      controls_(kEditorControls.begin(), kEditorControls.end()) {}
+
+void EditorInteraction::onMouseMove(int x, int y) {
   guarded([&] { moveTo(x, y); });
 }
 
-void Editor::onLeftButtonDown(int x, int y) {
+void EditorInteraction::onLeftButtonDown(int x, int y) {
   guarded([&] { pressAt(x, y); });
 }
 
-void Editor::onLeftButtonUp(int /*x*/, int /*y*/) {
+void EditorInteraction::onLeftButtonUp(int /*x*/, int /*y*/) {
   guarded([&] {
     if (press_.held()) {
       // The capture goes now; a release that must wait is sent by the timer.
       if (press_.release()) sendButtonRelease();
-      windowServices().releaseMouse();
+      window_.services().releaseMouse();
       return;
     }
     endDrag();
   });
 }
 
-void Editor::onLeftButtonDoubleClick(int x, int y) {
+void EditorInteraction::onLeftButtonDoubleClick(int x, int y) {
   guarded([&] { resetAt(x, y); });
 }
 
-void Editor::onMouseWheel(int screenX, int screenY, int delta, bool shiftFlag) {
+void EditorInteraction::onMouseWheel(int screenX, int screenY, int delta, bool shiftFlag) {
   guarded([&] { wheelAt(screenX, screenY, delta, shiftFlag); });
 }
 
-void Editor::onCaptureChanged() {
+void EditorInteraction::onCaptureChanged() {
   guarded([&] {
     // A release waiting for the timer gave up the capture itself.
     if (!press_.releaseWaiting()) finishDrag();
   });
 }
 
-void Editor::onWarning(const std::string& caption, const std::string& message) {
+void EditorInteraction::onWarning(const std::string& caption, const std::string& message) {
   guarded([&] {
     // The panel takes the mouse, as a message box does.
     endDrag();
     messages_.push_back(EditorMessage{caption, message});
     hoverIndex_ = -1;
     hoveredButton_ = 0;
-    invalidate();
+    window_.invalidate();
   });
 }
 
-void Editor::onMouseLeave() {
+void EditorInteraction::onMouseLeave() {
   guarded([&] {
     if (dragIndex_ >= 0) return;
     hoverIndex_ = -1;
     hoveredButton_ = 0;
-    invalidate();
+    window_.invalidate();
   });
 }
 
-int Editor::hitTestControl(double x, double y) const { return findControlAt(controls_, currentPage_, x, y); }
-
-void Editor::setParameterFromEditor(std::uint32_t id, double value) {
-  controller_->beginEdit(id);
-  applyEditSteps(id, value);
-  controller_->endEdit(id);
+void EditorInteraction::onTimer() {
+  if (press_.tick()) sendButtonRelease();
 }
 
-void Editor::openSelectorMenu(int row) {
+void EditorInteraction::windowClosing() {
+  finishDrag();
+  // Warnings go with their window, as message boxes go with their owner; and the pointer is
+  // over no control of a window that is gone, whose leave is never reported.
+  messages_.clear();
+  pressClosedMessage_ = false;
+  hoverIndex_ = -1;
+  hoveredButton_ = 0;
+}
+
+void EditorInteraction::startDrag(int row, int clientY) {
+  if (row < 0 || static_cast<std::size_t>(row) >= controls_.size()) return;
+  const auto id = static_cast<Steinberg::Vst::ParamID>(controls_[static_cast<std::size_t>(row)].paramId);
+  dragStartY_ = clientY;
+  dragLastY_ = clientY;
+  // The first move compares with this and, with Shift down, continues from the press itself.
+  dragFine_ = false;
+  dragIndex_ = row;
+  dragStartValue_ = controller_.getParamNormalized(id);
+  controller_.beginEdit(id);
+  if (window_.window() != nullptr) window_.services().captureMouse(window_.window());
+}
+
+bool EditorInteraction::finishDrag() {
+  if (press_.held()) {
+    sendButtonRelease();
+    return true;
+  }
+  if (dragIndex_ < 0) return false;
+  const auto id = static_cast<Steinberg::Vst::ParamID>(controls_[static_cast<std::size_t>(dragIndex_)].paramId);
+  // Cleared first, so that a capture change caused by what follows sends no second endEdit.
+  dragIndex_ = -1;
+  controller_.endEdit(id);
+  return true;
+}
+
+EditorPaintState EditorInteraction::paintState(const EditorPalette& palette) const {
+  return EditorPaintState{controls_, currentPage_, hoverIndex_, hoveredButton_, palette};
+}
+
+int EditorInteraction::hitTestControl(double x, double y) const { return findControlAt(controls_, currentPage_, x, y); }
+
+void EditorInteraction::setParameterFromEditor(std::uint32_t id, double value) {
+  controller_.beginEdit(id);
+  applyEditSteps(id, value);
+  controller_.endEdit(id);
+}
+
+void EditorInteraction::openSelectorMenu(int row) {
   if (row < 0 || static_cast<std::size_t>(row) >= controls_.size()) return;
   const ControlSpec& spec = controls_[static_cast<std::size_t>(row)];
   const auto id = static_cast<std::uint32_t>(spec.paramId);
-  const PopupMenu menu = selectorMenu(id, controller_->getParamNormalized(id));
+  const PopupMenu menu = selectorMenu(id, controller_.getParamNormalized(id));
   // The menu hangs from the box's bottom-left corner.
-  const ClientPoint at = scaledClientPoint(spec.x, static_cast<double>(spec.y) + spec.h, contentScale_);
+  const ClientPoint at = window_.placement().toClient(spec.x, static_cast<double>(spec.y) + spec.h);
   showMenu(menu, at, [this, id](int command) {
     if (const std::optional<double> value = selectorChoice(id, command)) setParameterFromEditor(id, *value);
   });
 }
 
-void Editor::applyEditSteps(std::uint32_t id, double value) {
+void EditorInteraction::applyEditSteps(std::uint32_t id, double value) {
   const double sent = editValue(id, value);
-  controller_->setParamNormalized(id, sent);
-  controller_->performEdit(id, sent);
-  invalidate();
+  controller_.setParamNormalized(id, sent);
+  controller_.performEdit(id, sent);
+  window_.invalidate();
 }
 
-void Editor::endDrag() {
-  if (finishDrag()) windowServices().releaseMouse();
+void EditorInteraction::endDrag() {
+  if (finishDrag()) window_.services().releaseMouse();
 }
 
-void Editor::showMenu(PopupMenu menu, ClientPoint at, std::function<void(int command)> chosen) {
+void EditorInteraction::showMenu(PopupMenu menu, ClientPoint at, std::function<void(int command)> chosen) {
   // The menu takes the mouse; a drag would never hear its release.
   endDrag();
-  menu.scale = contentScale_;
+  menu.scale = window_.placement().scale;
+  const NativeWindow shownFor = window_.window();
   // Set once the request has returned: a report after that comes from the window system's loop.
   const auto returned = std::make_shared<bool>(false);
-  windowServices().showPopupMenu(window_, menu, at.x, at.y,
-                                 [this, shownFor = window_, returned, chosen = std::move(chosen)](int command) {
-                                   takeReport(shownFor, *returned, [&] { chosen(command); });
-                                 });
+  window_.services().showPopupMenu(shownFor, menu, at.x, at.y,
+                                   [this, shownFor, returned, chosen = std::move(chosen)](int command) {
+                                     takeReport(shownFor, *returned, [&] { chosen(command); });
+                                   });
   *returned = true;
 }
 
-void Editor::takeReport(NativeWindow shownFor, bool fromLoop, const std::function<void()>& then) {
+void EditorInteraction::showFileDialog(const FileDialogRequest& request,
+                                       std::function<void(const FileDialogResult& result)> done) {
+  const NativeWindow shownFor = window_.window();
+  const auto returned = std::make_shared<bool>(false);
+  window_.services().showFileDialog(shownFor, request,
+                                    [this, shownFor, returned, done = std::move(done)](const FileDialogResult& result) {
+                                      takeReport(shownFor, *returned, [&] { done(result); });
+                                    });
+  *returned = true;
+}
+
+void EditorInteraction::takeReport(NativeWindow shownFor, bool fromLoop, const std::function<void()>& then) {
   guarded([&] {
-    if (window_ != shownFor) return;
+    if (window_.window() != shownFor) return;
     if (fromLoop) endDrag();
     then();
     if (fromLoop) hoverAtPointer();
   });
 }
 
-void Editor::restartDragFrom(double value) {
+void EditorInteraction::restartDragFrom(double value) {
   dragStartValue_ = value;
   dragStartY_ = dragLastY_;
 }
 
-void Editor::pressTrigger() {
-  if (controller_->triggerRule() != TriggerRule::everyChange) {
+void EditorInteraction::pressTrigger() {
+  if (controller_.triggerRule() != TriggerRule::everyChange) {
     pressButton(kTrigger);
     return;
   }
-  const double old = controller_->getParamNormalized(kTrigger);
-  controller_->beginEdit(kTrigger);
+  const double old = controller_.getParamNormalized(kTrigger);
+  controller_.beginEdit(kTrigger);
   applyEditSteps(kTrigger, roundHalfAway(sanitizeNormalized(1.0 - old)));
-  controller_->endEdit(kTrigger);
+  controller_.endEdit(kTrigger);
 }
 
-void Editor::pressButton(std::uint32_t id) {
-  controller_->beginEdit(id);
-  if (controller_->getParamNormalized(id) >= 0.5) applyEditSteps(id, 0.0);
+void EditorInteraction::pressButton(std::uint32_t id) {
+  controller_.beginEdit(id);
+  if (controller_.getParamNormalized(id) >= 0.5) applyEditSteps(id, 0.0);
   applyEditSteps(id, 1.0);
   press_.press(id);
-  if (window_ != nullptr) windowServices().captureMouse(window_);
+  if (window_.window() != nullptr) window_.services().captureMouse(window_.window());
 }
 
-void Editor::sendButtonRelease() {
+void EditorInteraction::sendButtonRelease() {
   const std::optional<std::uint32_t> id = press_.held();
   if (!id) return;
   // Cleared first, so that a capture change caused by what follows sends no second release.
   press_.clear();
   applyEditSteps(*id, 0.0);
-  controller_->endEdit(*id);
+  controller_.endEdit(*id);
 }
 
-void Editor::pressAt(int clientX, int clientY) {
+void EditorInteraction::pressAt(int clientX, int clientY) {
   // A press while a drag is held (its release went elsewhere) ends the drag before it starts
   // anything: a menu, a preset load or another drag would otherwise edit inside its gesture.
   endDrag();
@@ -182,33 +241,32 @@ void Editor::pressAt(int clientX, int clientY) {
     pressOnMessage(clientX, clientY);
     return;
   }
-  const double x = clientX / contentScale_;
-  const double y = clientY / contentScale_;
+  const auto [x, y] = window_.placement().toDesign(clientX, clientY);
   const PressRegion region = fixedRegionAt(x, y);
   switch (region.target) {
     case PressTarget::presetMenu:
-      showPresetMenu();
-      invalidate();
+      presets_.showPresetMenu();
+      window_.invalidate();
       break;
     case PressTarget::previousPreset:
-      stepPreset(-1);
-      invalidate();
+      presets_.stepPreset(-1);
+      window_.invalidate();
       break;
     case PressTarget::nextPreset:
-      stepPreset(+1);
-      invalidate();
+      presets_.stepPreset(+1);
+      window_.invalidate();
       break;
     // The file actions repaint themselves when they change something.
-    case PressTarget::saveAs: showPresetFileDialog(true); break;
-    case PressTarget::load: showPresetFileDialog(false); break;
-    case PressTarget::folder: openUserPresetFolder(); break;
+    case PressTarget::saveAs: presets_.showPresetFileDialog(true); break;
+    case PressTarget::load: presets_.showPresetFileDialog(false); break;
+    case PressTarget::folder: presets_.openUserPresetFolder(); break;
     case PressTarget::trigger: pressTrigger(); return;
     case PressTarget::stop: pressButton(kStopButtonParamId); return;
     case PressTarget::tab:
       // Also when the page is already shown.
       currentPage_ = region.page;
       hoverIndex_ = -1;
-      invalidate();
+      window_.invalidate();
       return;
     case PressTarget::controls: {
       const int row = hitTestControl(x, y);
@@ -227,64 +285,67 @@ void Editor::pressAt(int clientX, int clientY) {
   hoverAtPointer();
 }
 
-void Editor::pressOnMessage(int clientX, int clientY) {
-  if (!isOnMessageOkButton(clientX / contentScale_, clientY / contentScale_)) return;
+void EditorInteraction::pressOnMessage(int clientX, int clientY) {
+  const DesignPoint at = window_.placement().toDesign(clientX, clientY);
+  if (!isOnMessageOkButton(at.x, at.y)) return;
   messages_.pop_front();
   pressClosedMessage_ = true;
-  invalidate();
+  window_.invalidate();
   if (messages_.empty()) hoverAt(clientX, clientY);
 }
 
-void Editor::hoverAt(int clientX, int clientY) {
-  const double x = clientX / contentScale_;
-  const double y = clientY / contentScale_;
+void EditorInteraction::hoverAt(int clientX, int clientY) {
+  const auto [x, y] = window_.placement().toDesign(clientX, clientY);
   const int row = hitTestControl(x, y);
   const int button = presetButtonAt(x, y);
   if (row != hoverIndex_ || button != hoveredButton_) {
     hoverIndex_ = row;
     hoveredButton_ = button;
-    invalidate();
+    window_.invalidate();
   }
   // Asked on every move: the window system forgets the request once the leave is reported.
-  if (window_ != nullptr) windowServices().trackMouseLeave(window_);
+  if (window_.window() != nullptr) window_.services().trackMouseLeave(window_.window());
 }
 
-void Editor::hoverAtPointer() {
-  if (window_ == nullptr || dragIndex_ >= 0 || !messages_.empty()) return;
-  const std::optional<Point> pointer = windowServices().pointerPosition(window_);
+void EditorInteraction::clearHover() {
+  hoverIndex_ = -1;
+  hoveredButton_ = 0;
+  window_.invalidate();
+}
+
+void EditorInteraction::hoverAtPointer() {
+  if (window_.window() == nullptr || dragIndex_ >= 0 || !messages_.empty()) return;
+  const std::optional<Point> pointer = window_.services().pointerPosition(window_.window());
   if (!pointer) return;
-  const bool inside =
-      pointer->x >= 0 && pointer->y >= 0 && pointer->x < rect.getWidth() && pointer->y < rect.getHeight();
-  if (inside) {
-    hoverAt(static_cast<int>(pointer->x), static_cast<int>(pointer->y));
+  const auto x = static_cast<int>(pointer->x);
+  const auto y = static_cast<int>(pointer->y);
+  if (pointer->x >= 0 && pointer->y >= 0 && window_.holdsClientPoint(x, y)) {
+    hoverAt(x, y);
   } else if (hoverIndex_ != -1 || hoveredButton_ != 0) {
-    hoverIndex_ = -1;
-    hoveredButton_ = 0;
-    invalidate();
+    clearHover();
   }
 }
 
-void Editor::moveTo(int clientX, int clientY) {
+void EditorInteraction::moveTo(int clientX, int clientY) {
   if (!messages_.empty()) return;
   if (dragIndex_ >= 0) {
     const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(dragIndex_)].paramId);
-    const bool fine = windowServices().isShiftDown();
+    const bool fine = window_.services().isShiftDown();
     if (fine != dragFine_) {
       // Only the travel from here on takes the new factor.
-      const double reached = dragValue(dragStartValue_, dragStartY_, dragLastY_, dragFine_, contentScale_);
+      const double reached = dragValue(dragStartValue_, dragStartY_, dragLastY_, dragFine_, window_.placement().scale);
       restartDragFrom(sanitizeNormalized(reached));
       dragFine_ = fine;
     }
     dragLastY_ = clientY;
-    applyEditSteps(id, dragValue(dragStartValue_, dragStartY_, clientY, fine, contentScale_));
+    applyEditSteps(id, dragValue(dragStartValue_, dragStartY_, clientY, fine, window_.placement().scale));
     return;
   }
   hoverAt(clientX, clientY);
 }
 
-void Editor::resetAt(int clientX, int clientY) {
-  const double x = clientX / contentScale_;
-  const double y = clientY / contentScale_;
+void EditorInteraction::resetAt(int clientX, int clientY) {
+  const auto [x, y] = window_.placement().toDesign(clientX, clientY);
   if (!messages_.empty() || pressClosedMessage_ || doubleClickPressesAgain(fixedRegionAt(x, y).target)) {
     pressAt(clientX, clientY);
     return;
@@ -297,22 +358,24 @@ void Editor::resetAt(int clientX, int clientY) {
   setParameterFromEditor(id, defaultNormalized(id));
 }
 
-void Editor::wheelAt(int screenX, int screenY, int delta, bool shiftFlag) {
+void EditorInteraction::wheelAt(int screenX, int screenY, int delta, bool shiftFlag) {
   if (!messages_.empty()) return;
   const Point client =
-      windowServices().screenToClient(window_, Point{static_cast<float>(screenX), static_cast<float>(screenY)});
-  const int row = hitTestControl(client.x / contentScale_, client.y / contentScale_);
+      window_.services().screenToClient(window_.window(), Point{static_cast<float>(screenX), static_cast<float>(screenY)});
+  const DesignPoint at =
+      window_.placement().toDesign(static_cast<int>(std::lround(client.x)), static_cast<int>(std::lround(client.y)));
+  const int row = hitTestControl(at.x, at.y);
   if (row < 0) return;
   const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(row)].paramId);
   const double step = wheelStep(id, shiftFlag);
-  const double value = wheelValue(controller_->getParamNormalized(id), delta, step);
+  const double value = wheelValue(controller_.getParamNormalized(id), delta, step);
   const bool dragged =
       dragIndex_ >= 0 && controls_[static_cast<std::size_t>(dragIndex_)].paramId == static_cast<std::int32_t>(id);
   if (dragged) {
     // The drag's gesture is open for this parameter: the step joins it, and the drag goes on
     // from the stepped value.
     applyEditSteps(id, value);
-    restartDragFrom(controller_->getParamNormalized(id));
+    restartDragFrom(controller_.getParamNormalized(id));
     return;
   }
   setParameterFromEditor(id, value);

@@ -24,17 +24,14 @@ std::filesystem::path proposedPresetFileName(std::string_view currentName, int f
 FileDialogRequest presetFileDialogRequest(bool forSaving, const std::filesystem::path& folder,
                                           const std::filesystem::path& initialName) {
   FileDialogRequest request;
-  request.forSaving = forSaving;
+  request.kind = forSaving ? FileDialogKind::save : FileDialogKind::open;
   request.title = forSaving ? kSavePresetDialogTitle : kLoadPresetDialogTitle;
   request.filterDescription = forSaving ? kPresetFilterDescription : kLoadFilterDescription;
-  request.filterPatterns = {kPresetFilterPattern};
-  if (!forSaving) request.filterPatterns.emplace_back(kVstPresetFilterPattern);
-  request.filterIndex = 0;
-  request.defaultExtension = kPresetDefaultExtension;
+  request.extensions = {ASCENTRA_PRESET_EXTENSION};
+  // The extension constants start with their dot.
+  if (!forSaving) request.extensions.emplace_back(std::string_view(kVstPresetExtension).substr(1));
   request.initialFolder = folder;
   request.initialName = initialName;
-  request.fileBufferChars = kDialogFileBufferChars;
-  request.flags = forSaving ? kSavePresetDialogFlags : kLoadPresetDialogFlags;
   return request;
 }
 

@@ -1,15 +1,10 @@
-// The preset actions: the preset menu, stepping, the save and load dialogs, loading a preset file
-// and opening the user preset folder. Files and folders are the preset browser's business; the
-// sound changes only through the controller's preset operations; every failure is shown in a
-// warning box.
-
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "editor/editor.h"
-#include "editor/editor_controller.h"
+#include "editor/preset_actions.h"
+
 #include "editor/file_dialog_request.h"
 #include "editor/hit_test.h"
 #include "editor/preset_menu.h"
@@ -28,74 +23,67 @@ constexpr const char* kNoDialogProgramMessage =
 constexpr const char* kWrongExtensionMessage = "Please use the ." ASCENTRA_PRESET_EXTENSION " file extension.";
 constexpr const char* kWrongLoadExtensionMessage =
     "Please choose a ." ASCENTRA_PRESET_EXTENSION " or .vstpreset file.";
-#ifdef _WIN32
-constexpr const char* kFolderNotOpenedMessage = "Cannot open the preset folder in Explorer.";
-#else
-constexpr const char* kFolderNotOpenedMessage = "Cannot open the preset folder in the file manager.";
-#endif
 
 }  // namespace
 
-void Editor::showPresetWarning(const std::string& text) { presets_.warn(window_, text); }
+PresetActions::PresetActions(EditorController& controller, EditorWindow& window, ModalRequests& requests)
+    : controller_(controller), window_(window), requests_(requests) {}
 
-void Editor::showPresetMenu() {
-  const std::vector<UserPresetEntry> userPresets = presets_.userPresets(window_);
+void PresetActions::showPresetWarning(const std::string& text) { browser_.warn(window_.window(), text); }
+
+void PresetActions::showPresetMenu() {
+  const std::vector<UserPresetEntry> userPresets = browser_.userPresets(window_.window());
   const FactoryBank& factory = kFactoryPresets();
-  const std::string currentName = controller_->currentPreset().name;
-  const PopupMenu menu = buildPresetMenu(factory, userPresets, currentName, controller_->findFactoryPreset());
+  const std::string currentName = controller_.currentPreset().name;
+  const PopupMenu menu = buildPresetMenu(factory, userPresets, currentName, controller_.findFactoryPreset());
 
-  const ClientPoint at = scaledClientPoint(kPresetMenuAnchorX, kPresetMenuAnchorY, contentScale_);
-  showMenu(menu, at, [this, userPresets](int command) {
+  const ClientPoint at = window_.placement().toClient(kPresetMenuAnchorX, kPresetMenuAnchorY);
+  requests_.showMenu(menu, at, [this, userPresets](int command) {
     const PresetMenuChoice choice = presetMenuChoice(command, kFactoryPresets().size(), userPresets.size());
     switch (choice.action) {
-      case PresetMenuAction::applyFactory: controller_->applyFactoryPreset(static_cast<int>(choice.index)); break;
+      case PresetMenuAction::applyFactory: controller_.applyFactoryPreset(static_cast<int>(choice.index)); break;
       case PresetMenuAction::loadUser: loadUserPresetFile(userPresets[choice.index].path); break;
       case PresetMenuAction::saveAs: showPresetFileDialog(true); break;
       case PresetMenuAction::loadFile: showPresetFileDialog(false); break;
       case PresetMenuAction::openFolder: openUserPresetFolder(); break;
       case PresetMenuAction::none: break;
     }
-    invalidate();
+    window_.invalidate();
   });
 }
 
-void Editor::stepPreset(int direction) {
-  const std::vector<UserPresetEntry> userPresets = presets_.userPresets(window_);
-  const std::string currentName = controller_->currentPreset().name;
+void PresetActions::stepPreset(int direction) {
+  const std::vector<UserPresetEntry> userPresets = browser_.userPresets(window_.window());
+  const std::string currentName = controller_.currentPreset().name;
   const int factoryIndex = currentFactoryIndex(currentName);
-  const PresetStepTarget target = presets_.stepTarget(currentName, factoryIndex, userPresets, direction);
+  const PresetStepTarget target = browser_.stepTarget(currentName, factoryIndex, userPresets, direction);
   if (!target.user) {
-    controller_->applyFactoryPreset(static_cast<int>(target.index));
+    controller_.applyFactoryPreset(static_cast<int>(target.index));
     return;
   }
   const UserPresetEntry& entry = userPresets[target.index];
-  if (!loadUserPresetFile(entry.path)) presets_.stepFailed(entry, currentName, factoryIndex);
+  if (!loadUserPresetFile(entry.path)) browser_.stepFailed(entry, currentName, factoryIndex);
 }
 
-int Editor::currentFactoryIndex(const std::string& currentName) const {
-  return currentName.empty() ? controller_->findFactoryPreset() : -1;
+int PresetActions::currentFactoryIndex(const std::string& currentName) const {
+  return currentName.empty() ? controller_.findFactoryPreset() : -1;
 }
 
-void Editor::showPresetFileDialog(bool forSaving) {
+void PresetActions::showPresetFileDialog(bool forSaving) {
   std::filesystem::path folder;
-  if (!presets_.locateFolder(window_, folder)) return;
+  if (!browser_.locateFolder(window_.window(), folder)) return;
 
   std::filesystem::path initialName;
   if (forSaving) {
-    const std::string currentName = controller_->currentPreset().name;
+    const std::string currentName = controller_.currentPreset().name;
     initialName = proposedPresetFileName(currentName, currentFactoryIndex(currentName), kFactoryPresets());
   }
 
-  // Set once the request has returned: a report after that comes from the window system's loop.
-  const auto returned = std::make_shared<bool>(false);
-  windowServices().showFileDialog(window_, presetFileDialogRequest(forSaving, folder, initialName),
-                                  [this, forSaving, shownFor = window_, returned](const FileDialogResult& result) {
-                                    takeReport(shownFor, *returned, [&] { takeDialogResult(forSaving, result); });
-                                  });
-  *returned = true;
+  requests_.showFileDialog(presetFileDialogRequest(forSaving, folder, initialName),
+                           [this, forSaving](const FileDialogResult& result) { takeDialogResult(forSaving, result); });
 }
 
-void Editor::takeDialogResult(bool forSaving, const FileDialogResult& result) {
+void PresetActions::takeDialogResult(bool forSaving, const FileDialogResult& result) {
   if (result.outcome == FileDialogOutcome::failed || result.outcome == FileDialogOutcome::unavailable) {
     showPresetWarning(result.outcome == FileDialogOutcome::failed ? kDialogFailedMessage : kNoDialogProgramMessage);
     return;
@@ -113,14 +101,14 @@ void Editor::takeDialogResult(bool forSaving, const FileDialogResult& result) {
   }
 }
 
-void Editor::savePresetAs(const std::filesystem::path& path) {
+void PresetActions::savePresetAs(const std::filesystem::path& path) {
   PresetData saved;
-  if (!presets_.savePreset(window_, path, controller_->collectSoundSettings(), saved)) return;
-  controller_->setCurrentPreset(saved);
-  invalidate();
+  if (!browser_.savePreset(window_.window(), path, controller_.collectSoundSettings(), saved)) return;
+  controller_.setCurrentPreset(saved);
+  window_.invalidate();
 }
 
-bool Editor::loadUserPresetFile(const std::filesystem::path& path) {
+bool PresetActions::loadUserPresetFile(const std::filesystem::path& path) {
   PresetData preset;
   if (hasVstPresetExtension(path)) {
     if (!readVstPresetFile(path, preset)) return false;
@@ -128,8 +116,8 @@ bool Editor::loadUserPresetFile(const std::filesystem::path& path) {
     if (preset.name.empty()) {
       const int factory = findFactoryPresetIndex(preset.values);
       if (factory >= 0) {
-        controller_->applyFactoryPreset(factory);
-        invalidate();
+        controller_.applyFactoryPreset(factory);
+        window_.invalidate();
         return true;
       }
       std::optional<std::string> name = presetNameFromPath(path);
@@ -139,29 +127,32 @@ bool Editor::loadUserPresetFile(const std::filesystem::path& path) {
       }
       preset.name = std::move(*name);
     }
-  } else if (!presets_.readPreset(window_, path, preset)) {
+  } else if (!browser_.readPreset(window_.window(), path, preset)) {
     return false;
   }
-  const bool loaded = controller_->loadPreset(preset);
+  const bool loaded = controller_.loadPreset(preset);
   if (!loaded) showPresetWarning(kRefusedPresetMessage);
-  invalidate();
+  window_.invalidate();
   return loaded;
 }
 
-bool Editor::readVstPresetFile(const std::filesystem::path& path, PresetData& preset) {
+bool PresetActions::readVstPresetFile(const std::filesystem::path& path, PresetData& preset) {
   std::vector<std::uint8_t> bytes;
   std::string error;
-  if (!readFileBytes(path, kMaxVstPresetFileSize, bytes, error) || !controller_->readVstPreset(bytes, preset, error)) {
+  if (!readFileBytes(path, kMaxVstPresetFileSize, bytes, error) || !controller_.readVstPreset(bytes, preset, error)) {
     showPresetWarning(error);
     return false;
   }
   return true;
 }
 
-void Editor::openUserPresetFolder() {
+void PresetActions::openUserPresetFolder() {
   std::filesystem::path folder;
-  if (!presets_.locateFolder(window_, folder)) return;
-  if (!windowServices().openFolder(window_, folder)) showPresetWarning(kFolderNotOpenedMessage);
+  if (!browser_.locateFolder(window_.window(), folder)) return;
+  WindowServices& services = window_.services();
+  if (!services.openFolder(window_.window(), folder)) {
+    showPresetWarning(std::string("Cannot open the preset folder in ") + services.fileManagerName() + ".");
+  }
 }
 
 }  // namespace riser

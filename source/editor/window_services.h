@@ -23,6 +23,9 @@
 #include <vector>
 
 #include "editor/canvas.h"
+#include "editor/file_dialog.h"
+#include "editor/popup_menu.h"
+#include "editor/window_events.h"
 #include "os/message_box.h"
 #include "os/native_window.h"
 
@@ -31,79 +34,6 @@ class IPlugFrame;
 }  // namespace Steinberg
 
 namespace riser {
-
-/// What a window delivers to its editor. Positions are in client pixels unless said otherwise.
-class WindowEvents {
- public:
-  virtual ~WindowEvents() = default;
-
-  /// Draw the whole client area, width x height pixels, onto the canvas. After invalidatePart
-  /// the canvas may be clipped to the parts asked for: what is drawn is the same either way.
-  virtual void onPaint(Canvas& canvas, int width, int height) = 0;
-  /// A tick of the refresh timer.
-  virtual void onTimer() = 0;
-
-  // Mouse input. A receiver without mouse handling ignores it.
-  virtual void onMouseMove(int /*x*/, int /*y*/) {}
-  virtual void onLeftButtonDown(int /*x*/, int /*y*/) {}
-  virtual void onLeftButtonUp(int /*x*/, int /*y*/) {}
-  /// The second press of a double click, delivered instead of a second button-down.
-  virtual void onLeftButtonDoubleClick(int /*x*/, int /*y*/) {}
-  /// A wheel turn: the pointer in screen pixels, the signed delta (120 a notch) and whether
-  /// the wheel message's key flags hold Shift.
-  virtual void onMouseWheel(int /*screenX*/, int /*screenY*/, int /*delta*/, bool /*shiftFlag*/) {}
-  /// The mouse capture was taken away (by another window, or by the window's destruction).
-  virtual void onCaptureChanged() {}
-  /// The pointer left the window after trackMouseLeave asked to hear of it.
-  virtual void onMouseLeave() {}
-
-  /// A warning owned by the window, from a window system without message boxes of its own
-  /// (X11): the receiver shows it in the window until the user closes it.
-  virtual void onWarning(const std::string& /*caption*/, const std::string& /*message*/) {}
-};
-
-/// One entry of a popup menu.
-struct MenuItem {
-  enum class Kind { command, separator, submenu };
-
-  Kind kind = Kind::command;
-  std::string text;  // UTF-8, shown as it is (an implementation doubles nothing)
-  int command = 0;   // returned when chosen; 0 for separators and submenus
-  bool checked = false;
-  bool grayed = false;
-  std::vector<MenuItem> submenu;  // the entries of a submenu
-};
-
-struct PopupMenu {
-  std::vector<MenuItem> items;
-  /// The editor's content scale, for menus the plug-in draws itself (X11); system menus (Win32)
-  /// have the system's size.
-  double scale = 1.0;
-};
-
-/// An open or save dialog, with the settings an implementation passes on to the system's dialog
-/// (on Windows, the fields of OPENFILENAMEW of the same meaning).
-struct FileDialogRequest {
-  bool forSaving = false;
-  std::string title;              // UTF-8
-  std::string filterDescription;  // e.g. "Presets (*.ext, *.other)"
-  std::vector<std::string> filterPatterns;  // e.g. "*.ext", "*.other"; the filter shows them all
-  int filterIndex = 0;            // which filter pair is selected; 0 is the first
-  std::string defaultExtension;   // without the dot; appended to a typed name without extension
-  std::filesystem::path initialFolder;
-  std::filesystem::path initialName;  // may be empty
-  std::size_t fileBufferChars = 0;    // capacity of the file name buffer, in UTF-16 units
-  std::uint32_t flags = 0;            // the OFN_ flags
-};
-
-/// How a file dialog ended: a file chosen, cancelled by the user, failed to open, or not
-/// available at all (no dialog program installed, on X11).
-enum class FileDialogOutcome { chosen, cancelled, failed, unavailable };
-
-struct FileDialogResult {
-  FileDialogOutcome outcome = FileDialogOutcome::cancelled;
-  std::filesystem::path path;  // the chosen file when chosen
-};
 
 class WindowServices : public MessageBoxes {
  public:
@@ -160,6 +90,8 @@ class WindowServices : public MessageBoxes {
                               std::function<void(const FileDialogResult& result)> done) = 0;
   /// Opens the folder in the system's file manager; false when that could not be started.
   virtual bool openFolder(NativeWindow window, const std::filesystem::path& folder) = 0;
+  /// What users of this window system call its file manager, as a message names it.
+  virtual const char* fileManagerName() const { return "the file manager"; }
   // Warning boxes: MessageBoxes::showWarning (owner, caption, message).
 };
 

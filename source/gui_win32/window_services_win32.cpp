@@ -151,9 +151,9 @@ std::wstring fileDialogFilter(const FileDialogRequest& request) {
   std::wstring filter = utf8ToUtf16(request.filterDescription);
   filter.push_back(L'\0');
   // One filter's patterns are separated by semicolons.
-  for (std::size_t i = 0; i < request.filterPatterns.size(); ++i) {
-    if (i > 0) filter.push_back(L';');
-    filter += utf8ToUtf16(request.filterPatterns[i]);
+  for (std::size_t i = 0; i < request.extensions.size(); ++i) {
+    filter += i > 0 ? L";*." : L"*.";
+    filter += utf8ToUtf16(request.extensions[i]);
   }
   filter.push_back(L'\0');
   filter.push_back(L'\0');
@@ -164,11 +164,11 @@ std::unique_ptr<Win32FileDialog> win32FileDialog(HWND owner, const FileDialogReq
   auto dialog = std::make_unique<Win32FileDialog>();
   dialog->filter = fileDialogFilter(request);
   dialog->title = utf8ToUtf16(request.title);
-  dialog->defaultExtension = utf8ToUtf16(request.defaultExtension);
+  if (!request.extensions.empty()) dialog->defaultExtension = utf8ToUtf16(request.extensions.front());
   dialog->initialFolder = request.initialFolder.native();
   // Room for the name and its NUL at least, whatever capacity was asked for.
   const std::wstring& name = request.initialName.native();
-  const std::size_t capacity = std::max<std::size_t>(request.fileBufferChars, 1);
+  const std::size_t capacity = std::max<std::size_t>(kFileDialogBufferChars, name.size() + 1);
   dialog->fileBuffer.assign(capacity, L'\0');
   std::copy_n(name.begin(), std::min(name.size(), capacity - 1), dialog->fileBuffer.begin());
 
@@ -176,13 +176,13 @@ std::unique_ptr<Win32FileDialog> win32FileDialog(HWND owner, const FileDialogReq
   fields.lStructSize = sizeof(OPENFILENAMEW);
   fields.hwndOwner = owner;
   fields.lpstrFilter = dialog->filter.c_str();
-  fields.nFilterIndex = static_cast<DWORD>(std::max(request.filterIndex, 0));
+  fields.nFilterIndex = 0;
   fields.lpstrFile = dialog->fileBuffer.data();
   fields.nMaxFile = static_cast<DWORD>(capacity);
   fields.lpstrInitialDir = dialog->initialFolder.empty() ? nullptr : dialog->initialFolder.c_str();
   fields.lpstrTitle = dialog->title.c_str();
   fields.lpstrDefExt = dialog->defaultExtension.empty() ? nullptr : dialog->defaultExtension.c_str();
-  fields.Flags = request.flags;
+  fields.Flags = request.kind == FileDialogKind::save ? kSaveDialogFlags : kOpenDialogFlags;
   return dialog;
 }
 
@@ -296,7 +296,7 @@ void Win32WindowServices::showFileDialog(NativeWindow window, const FileDialogRe
 FileDialogResult Win32WindowServices::showFileDialog(NativeWindow window, const FileDialogRequest& request) {
   const std::unique_ptr<Win32FileDialog> dialog = win32FileDialog(static_cast<HWND>(window), request);
   const BOOL chosen =
-      request.forSaving ? modal_.getSaveFileName(dialog->fields) : modal_.getOpenFileName(dialog->fields);
+      request.kind == FileDialogKind::save ? modal_.getSaveFileName(dialog->fields) : modal_.getOpenFileName(dialog->fields);
   if (!chosen) {
     // CommDlgExtendedError tells a failure from a plain cancel.
     return FileDialogResult{modal_.commDlgExtendedError() != 0 ? FileDialogOutcome::failed

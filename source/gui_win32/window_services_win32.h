@@ -41,7 +41,16 @@ std::vector<Win32MenuEntry> win32MenuEntries(const PopupMenu& menu);
 /// submenus too. Null when the main menu could not be created.
 HMENU createWin32Menu(const std::vector<Win32MenuEntry>& entries);
 
-/// The filter of a file dialog: description, NUL, pattern, NUL, NUL.
+/// The file dialogs' name buffer, in UTF-16 units: room for any path the dialog may return.
+inline constexpr std::size_t kFileDialogBufferChars = 32768;
+/// The dialogs' OFN_ flags: no read-only box, the process's folder left alone, an existing
+/// folder (and, to open, an existing file), a prompt before overwriting, the Explorer style.
+inline constexpr DWORD kSaveDialogFlags =
+    OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_EXPLORER;
+inline constexpr DWORD kOpenDialogFlags =
+    OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER;
+
+/// The filter of a file dialog: description, NUL, the patterns of the extensions, NUL, NUL.
 std::wstring fileDialogFilter(const FileDialogRequest& request);
 
 /// An OPENFILENAMEW with the strings and the file buffer it points into.
@@ -104,6 +113,7 @@ class Win32WindowServices final : public WindowServices {
   /// The modal open or save dialog.
   FileDialogResult showFileDialog(NativeWindow window, const FileDialogRequest& request);
   bool openFolder(NativeWindow window, const std::filesystem::path& folder) override;
+  const char* fileManagerName() const override { return "Explorer"; }
   void showWarning(NativeWindow owner, const std::string& caption, const std::string& message) override;
 
  private:

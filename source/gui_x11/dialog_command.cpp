@@ -16,7 +16,7 @@ std::string startPath(const FileDialogRequest& request) {
 // Both programs take the patterns of one filter separated by blanks.
 std::string joinedPatterns(const FileDialogRequest& request) {
   std::string joined;
-  for (const std::string& pattern : request.filterPatterns) joined += (joined.empty() ? "" : " ") + pattern;
+  for (const std::string& extension : request.extensions) joined += (joined.empty() ? "*." : " *.") + extension;
   return joined;
 }
 
@@ -42,12 +42,12 @@ std::vector<std::string> dialogArguments(DialogProgram program, const FileDialog
   std::vector<std::string> arguments;
   if (program == DialogProgram::zenity) {
     arguments = {"--file-selection", "--title=" + request.title};
-    if (request.forSaving) {
+    if (request.kind == FileDialogKind::save) {
       arguments.emplace_back("--save");
       arguments.emplace_back("--confirm-overwrite");
     }
     if (!start.empty()) arguments.push_back("--filename=" + start);
-    if (!request.filterPatterns.empty()) {
+    if (!request.extensions.empty()) {
       arguments.push_back("--file-filter=" + request.filterDescription + " | " + joinedPatterns(request));
     }
     if (attachTo != 0) arguments.push_back("--attach=" + std::to_string(attachTo));
@@ -59,9 +59,9 @@ std::vector<std::string> dialogArguments(DialogProgram program, const FileDialog
     arguments.emplace_back("--attach");
     arguments.push_back(std::to_string(attachTo));
   }
-  arguments.emplace_back(request.forSaving ? "--getsavefilename" : "--getopenfilename");
+  arguments.emplace_back(request.kind == FileDialogKind::save ? "--getsavefilename" : "--getopenfilename");
   arguments.push_back(start.empty() ? std::string(".") : start);
-  if (!request.filterPatterns.empty()) arguments.push_back(joinedPatterns(request) + "|" + request.filterDescription);
+  if (!request.extensions.empty()) arguments.push_back(joinedPatterns(request) + "|" + request.filterDescription);
   return arguments;
 }
 

@@ -90,8 +90,8 @@ TEST_F(EditGestureTest, EveryInputSequenceKeepsTheGesturesPairedAndUnnested) {
   // And while a tap's release waited for the timer.
   std::map<InputKind, int> duringWaits;
   const auto countDuringDrags = [&](const InputEvent& event) {
-    if (editor->dragIndex() >= 0) ++duringDrags[event.kind];
-    if (editor->buttonReleaseWaiting()) ++duringWaits[event.kind];
+    if (editor->interaction().dragIndex() >= 0) ++duringDrags[event.kind];
+    if (editor->interaction().buttonReleaseWaiting()) ++duringWaits[event.kind];
   };
   playSequences(kSequences, countDuringDrags, nullptr);
   for (const InputKind kind : {InputKind::press, InputKind::timerTick, InputKind::captureLost, InputKind::closeEditor})
@@ -110,7 +110,7 @@ TEST_F(EditGestureTest, MenusThatReportLaterKeepTheGesturesPairedAndUnnested) {
   int reportsDuringDrags = 0;
   playSequences(kSequences / 3, nullptr, [&](std::mt19937& answers) {
     if (!services.menuOpen() || answers() % 3 != 0) return;
-    if (editor->dragIndex() >= 0) ++reportsDuringDrags;
+    if (editor->interaction().dragIndex() >= 0) ++reportsDuringDrags;
     services.finishMenu();
   });
   EXPECT_GT(reportsDuringDrags, 50);

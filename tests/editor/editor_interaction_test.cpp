@@ -54,8 +54,8 @@ class EditorInteractionTest : public InteractionFixture {
 TEST_F(EditorInteractionTest, ADragEditsBetweenOneBeginAndOneEnd) {
   controller->setParamNormalized(kNoiseLevel, 0.5);
   press(kNoiseLevelX, kNoiseLevelY);
-  EXPECT_EQ(editor->dragIndex(), kNoiseLevelRow);
-  EXPECT_EQ(editor->dragStartY(), 559);
+  EXPECT_EQ(editor->interaction().dragIndex(), kNoiseLevelRow);
+  EXPECT_EQ(editor->interaction().dragStartY(), 559);
   EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{{HandlerCallKind::beginEdit, kNoiseLevel}}))
       << "the press changes no value";
   EXPECT_EQ(services.calls(), (std::vector<ServiceCall>{{ServiceCallKind::captureMouse, window}}));
@@ -68,7 +68,7 @@ TEST_F(EditorInteractionTest, ADragEditsBetweenOneBeginAndOneEnd) {
   EXPECT_NEAR(handler.calls()[1].value, 0.6, 1e-12);
   EXPECT_EQ(handler.calls()[2], (HandlerCall{HandlerCallKind::endEdit, kNoiseLevel}));
   EXPECT_NEAR(controller->getParamNormalized(kNoiseLevel), 0.6, 1e-12);
-  EXPECT_EQ(editor->dragIndex(), -1);
+  EXPECT_EQ(editor->interaction().dragIndex(), -1);
   EXPECT_EQ(services.count(ServiceCallKind::releaseMouse), 1);
   EXPECT_EQ(services.count(ServiceCallKind::invalidate), 1) << "each edit repaints at once";
 }
@@ -146,7 +146,7 @@ TEST_F(EditorInteractionTest, ASteppedKnobMovesOnlyByWholeSteps) {
   // 3 units are 0.012, over it.
   ASSERT_EQ(controller->getParamNormalized(kTranspose), 0.5);
   press(kTransposeX, kTransposeY);
-  EXPECT_EQ(editor->dragIndex(), kTransposeRow);
+  EXPECT_EQ(editor->interaction().dragIndex(), kTransposeRow);
   editor->onMouseMove(600, 554 - 2);
   editor->onMouseMove(600, 554 - 3);
   release(kTransposeX, kTransposeY);
@@ -170,9 +170,9 @@ TEST_F(EditorInteractionTest, TheDragStaysWithItsKnobAndLeavesTheHoverAlone) {
   press(kNoiseLevelX, kNoiseLevelY);
   // Across the TONE LEVEL knob: the drag still edits NOISE LEVEL and nothing hovers.
   editor->onMouseMove(435, 554);
-  EXPECT_EQ(editor->hoverIndex(), -1);
+  EXPECT_EQ(editor->interaction().hoverIndex(), -1);
   editor->onMouseLeave();
-  EXPECT_EQ(editor->dragIndex(), kNoiseLevelRow);
+  EXPECT_EQ(editor->interaction().dragIndex(), kNoiseLevelRow);
   release(435, 554);
   EXPECT_EQ(performedValues(kNoiseLevel).size(), 1u);
   EXPECT_TRUE(performedValues(kToneLevel).empty());
@@ -181,7 +181,7 @@ TEST_F(EditorInteractionTest, TheDragStaysWithItsKnobAndLeavesTheHoverAlone) {
 TEST_F(EditorInteractionTest, LosingTheCaptureEndsTheDragOnce) {
   press(kNoiseLevelX, kNoiseLevelY);
   editor->onCaptureChanged();
-  EXPECT_EQ(editor->dragIndex(), -1);
+  EXPECT_EQ(editor->interaction().dragIndex(), -1);
   release(kNoiseLevelX, kNoiseLevelY);
   editor->onCaptureChanged();
   EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{{HandlerCallKind::beginEdit, kNoiseLevel},
@@ -212,7 +212,7 @@ TEST_F(EditorInteractionTest, ADoubleClickDuringADragEndsItFirst) {
   controller->setParamNormalized(kNoiseLevel, 0.1);
   press(kNoiseLevelX, kNoiseLevelY);
   editor->onLeftButtonDoubleClick(client(kNoiseLevelX), client(kNoiseLevelY));
-  EXPECT_EQ(editor->dragIndex(), -1);
+  EXPECT_EQ(editor->interaction().dragIndex(), -1);
   EXPECT_EQ(services.count(ServiceCallKind::releaseMouse), 1);
   EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{
                                  {HandlerCallKind::beginEdit, kNoiseLevel},
@@ -235,7 +235,7 @@ TEST_F(EditorInteractionTest, ADoubleClickResetsSelectorsButNotButtonsOrTabs) {
   for (const DesignPoint& at : elsewhere) editor->onLeftButtonDoubleClick(client(at.x), client(at.y));
   EXPECT_TRUE(handler.calls().empty());
   EXPECT_TRUE(services.calls().empty());
-  EXPECT_EQ(editor->currentPage(), 0);
+  EXPECT_EQ(editor->interaction().currentPage(), 0);
 }
 
 TEST_F(EditorInteractionTest, EveryPressOfFastClicksOnTheArrowsTriggerAndStopCounts) {
@@ -345,7 +345,7 @@ TEST_F(EditorInteractionTest, ASelectorMenuListsTheOptionsAndAChoiceIsOneEdit) {
   EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{{HandlerCallKind::beginEdit, kGateStart},
                                                        {HandlerCallKind::performEdit, kGateStart, 0.5},
                                                        {HandlerCallKind::endEdit, kGateStart}}));
-  EXPECT_EQ(editor->dragIndex(), -1) << "a Selector is not dragged";
+  EXPECT_EQ(editor->interaction().dragIndex(), -1) << "a Selector is not dragged";
 }
 
 TEST_F(EditorInteractionTest, ADismissedOrUnknownMenuAnswerChangesNothing) {
@@ -452,7 +452,7 @@ TEST_F(EditorInteractionTest, AButtonIsReleasedAtOnceWhenItsReleaseCannotWait) {
     if (tapped) release(kTriggerX, kTriggerY);
     press(520, 350);
     EXPECT_EQ(handler.calls(), pressAndRelease);
-    EXPECT_EQ(editor->currentPage(), 1);
+    EXPECT_EQ(editor->interaction().currentPage(), 1);
     release(520, 350);
   }
 
@@ -516,7 +516,7 @@ TEST_F(EditorInteractionTest, UnderTheFirstReleasesTriggerRuleTriggerFlipsOnEver
 
 TEST_F(EditorInteractionTest, TabsChangeThePageAndClearTheHover) {
   editor->onMouseMove(855, 248);  // CURVE, on every page
-  EXPECT_EQ(editor->hoverIndex(), kCurveRow);
+  EXPECT_EQ(editor->interaction().hoverIndex(), kCurveRow);
   services.clearCalls();
 
   struct TabCase {
@@ -527,8 +527,8 @@ TEST_F(EditorInteractionTest, TabsChangeThePageAndClearTheHover) {
   for (const TabCase& tab : tabs) {
     const int before = repaints();
     click(tab.x, 350);
-    EXPECT_EQ(editor->currentPage(), tab.page);
-    EXPECT_EQ(editor->hoverIndex(), -1);
+    EXPECT_EQ(editor->interaction().currentPage(), tab.page);
+    EXPECT_EQ(editor->interaction().hoverIndex(), -1);
     EXPECT_EQ(repaints(), before + 1) << "a click on the page shown still repaints";
   }
   EXPECT_TRUE(handler.calls().empty());
@@ -536,7 +536,7 @@ TEST_F(EditorInteractionTest, TabsChangeThePageAndClearTheHover) {
 
 TEST_F(EditorInteractionTest, AClickInTheGapBetweenTabsFallsThroughToTheControls) {
   click(350, 350);
-  EXPECT_EQ(editor->currentPage(), 0);
+  EXPECT_EQ(editor->interaction().currentPage(), 0);
   EXPECT_TRUE(services.calls().empty());
   EXPECT_TRUE(handler.calls().empty());
 
@@ -561,8 +561,8 @@ TEST_F(EditorInteractionTest, HoverFollowsControlsAndButtonsAndLeavingClearsIt) 
   };
   for (const HoverCase& c : cases) {
     editor->onMouseMove(client(c.x), client(c.y));
-    EXPECT_EQ(editor->hoverIndex(), c.row);
-    EXPECT_EQ(editor->hoveredButton(), c.button);
+    EXPECT_EQ(editor->interaction().hoverIndex(), c.row);
+    EXPECT_EQ(editor->interaction().hoveredButton(), c.button);
   }
   // Every move but the second changes the hover.
   const int expectedRepaints = 6;
@@ -570,8 +570,8 @@ TEST_F(EditorInteractionTest, HoverFollowsControlsAndButtonsAndLeavingClearsIt) 
   EXPECT_EQ(services.count(ServiceCallKind::trackMouseLeave), 7) << "leave tracking is asked on every move";
 
   editor->onMouseLeave();
-  EXPECT_EQ(editor->hoverIndex(), -1);
-  EXPECT_EQ(editor->hoveredButton(), 0);
+  EXPECT_EQ(editor->interaction().hoverIndex(), -1);
+  EXPECT_EQ(editor->interaction().hoveredButton(), 0);
   EXPECT_EQ(repaints(), expectedRepaints + 1);
   EXPECT_TRUE(handler.calls().empty());
 }
@@ -602,8 +602,8 @@ TEST_F(EditorInteractionTest, AfterAMenuOrDialogTheHoverFollowsWhereThePointerIs
     services.pointer = c.pointer;
     services.clearCalls();
     click(c.pressed.x, c.pressed.y);
-    EXPECT_EQ(editor->hoverIndex(), c.row) << c.label;
-    EXPECT_EQ(editor->hoveredButton(), c.button) << c.label;
+    EXPECT_EQ(editor->interaction().hoverIndex(), c.row) << c.label;
+    EXPECT_EQ(editor->interaction().hoveredButton(), c.button) << c.label;
     EXPECT_EQ(services.count(ServiceCallKind::showFileDialog) + services.count(ServiceCallKind::showPopupMenu), 1)
         << c.label;
     if (c.pointer && c.pointer->x >= 0 && c.pointer->x < 1040) {
@@ -629,7 +629,7 @@ TEST_F(EditorInteractionTest, AMenuThatReportsLaterActsThenAndTheHoverFollowsThe
   EXPECT_EQ(handler.calls(), (std::vector<HandlerCall>{{HandlerCallKind::beginEdit, kGateStart},
                                                        {HandlerCallKind::performEdit, kGateStart, 0.5},
                                                        {HandlerCallKind::endEdit, kGateStart}}));
-  EXPECT_EQ(editor->hoverIndex(), editor->hitTestControl(kLengthX, kLengthY));
+  EXPECT_EQ(editor->interaction().hoverIndex(), editor->interaction().hitTestControl(kLengthX, kLengthY));
   ASSERT_FALSE(services.calls().empty());
   EXPECT_EQ(services.calls().back(), (ServiceCall{ServiceCallKind::trackMouseLeave, window}))
       << "the hover is taken after the choice";

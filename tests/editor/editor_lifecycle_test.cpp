@@ -35,15 +35,15 @@ TEST_F(EditorLifecycleTest, StartsDetachedAtTheDesignSizeWithItsGraphicsStarted)
   EXPECT_EQ(editor->graphicsToken(), services.graphicsToken);
   EXPECT_EQ(services.calls(), (std::vector<ServiceCall>{{ServiceCallKind::startGraphics, nullptr, 0x5EED}}));
 
-  EXPECT_EQ(editor->dragIndex(), -1);
-  EXPECT_EQ(editor->hoverIndex(), -1);
-  EXPECT_EQ(editor->currentPage(), 0);
-  EXPECT_EQ(editor->hoveredButton(), 0);
+  EXPECT_EQ(editor->interaction().dragIndex(), -1);
+  EXPECT_EQ(editor->interaction().hoverIndex(), -1);
+  EXPECT_EQ(editor->interaction().currentPage(), 0);
+  EXPECT_EQ(editor->interaction().hoveredButton(), 0);
   EXPECT_TRUE(editor->presetText().empty());
   for (const double cached : editor->valueCache()) EXPECT_EQ(cached, 0.0);
-  ASSERT_EQ(editor->controls().size(), 31u);
-  EXPECT_EQ(editor->controls()[15].paramId, kPitchRange);
-  EXPECT_EQ(editor->controls()[20].paramId, kPitchRange);
+  ASSERT_EQ(editor->interaction().controls().size(), 31u);
+  EXPECT_EQ(editor->interaction().controls()[15].paramId, kPitchRange);
+  EXPECT_EQ(editor->interaction().controls()[20].paramId, kPitchRange);
 }
 
 TEST_F(EditorLifecycleTest, AnswersOnlyTheWindowSystemsOwnPlatformType) {
@@ -117,7 +117,7 @@ TEST_F(EditorLifecycleTest, AnAttachUsesTheServicesMadeForTheHostsFrameUntilRemo
   // The window, its mouse and the preset actions' warnings all go to the services of the attach.
   editor->onLeftButtonDown(180, 559);
   editor->onLeftButtonUp(180, 559);
-  editor->showPresetWarning("Cannot read this preset file.");
+  editor->presets().showPresetWarning("Cannot read this preset file.");
   EXPECT_EQ(made->count(ServiceCallKind::captureMouse), 1);
   EXPECT_EQ(made->count(ServiceCallKind::showWarning), 1);
   EXPECT_TRUE(services.calls().empty()) << "nothing went to the given services";
@@ -158,9 +158,9 @@ TEST_F(EditorLifecycleTest, ReattachingMakesANewWindowAndRestartsTheTimer) {
   // The pointer rests on NOISE LEVEL when the host closes the editor; it is not there on
   // the new window until it moves there.
   editor->onMouseMove(180, 559);
-  ASSERT_EQ(editor->hoverIndex(), kNoiseLevelRow);
+  ASSERT_EQ(editor->interaction().hoverIndex(), kNoiseLevelRow);
   editor->removed();
-  EXPECT_EQ(editor->hoverIndex(), -1);
+  EXPECT_EQ(editor->interaction().hoverIndex(), -1);
   services.clearCalls();
   const NativeWindow second = attach();
   ASSERT_NE(second, nullptr);
@@ -180,20 +180,20 @@ TEST_F(EditorLifecycleTest, RemovedDuringAKnobDragEndsTheEditExactlyOnce) {
   attach();
   controller->setParamNormalized(kNoiseLevel, 0.5);
   handler.clear();
-  editor->startDrag(kNoiseLevelRow, 300);
-  EXPECT_EQ(editor->dragIndex(), kNoiseLevelRow);
-  EXPECT_EQ(editor->dragStartY(), 300);
-  EXPECT_EQ(editor->dragStartValue(), 0.5);
+  editor->interaction().startDrag(kNoiseLevelRow, 300);
+  EXPECT_EQ(editor->interaction().dragIndex(), kNoiseLevelRow);
+  EXPECT_EQ(editor->interaction().dragStartY(), 300);
+  EXPECT_EQ(editor->interaction().dragStartValue(), 0.5);
   EXPECT_EQ(services.count(ServiceCallKind::captureMouse), 1);
   EXPECT_EQ(handler.calls(), (std::vector<host::HandlerCall>{{HandlerCallKind::beginEdit, kNoiseLevel}}));
 
   editor->removed();
   EXPECT_EQ(handler.calls(), (std::vector<host::HandlerCall>{{HandlerCallKind::beginEdit, kNoiseLevel},
                                                              {HandlerCallKind::endEdit, kNoiseLevel}}));
-  EXPECT_EQ(editor->dragIndex(), -1);
+  EXPECT_EQ(editor->interaction().dragIndex(), -1);
 
   // The capture lost with the window and the view's destruction send nothing more.
-  EXPECT_FALSE(editor->finishDrag());
+  EXPECT_FALSE(editor->interaction().finishDrag());
   destroyEditor();
   EXPECT_EQ(editCount(HandlerCallKind::endEdit, kNoiseLevel), 1);
   EXPECT_EQ(editCount(HandlerCallKind::performEdit, kNoiseLevel), 0);
@@ -201,7 +201,7 @@ TEST_F(EditorLifecycleTest, RemovedDuringAKnobDragEndsTheEditExactlyOnce) {
 
 TEST_F(EditorLifecycleTest, DestroyingAnAttachedEditorClosesItsWindowAndEndsTheDrag) {
   const NativeWindow window = attach();
-  editor->startDrag(kNoiseLevelRow, 10);
+  editor->interaction().startDrag(kNoiseLevelRow, 10);
   services.clearCalls();
   handler.clear();
   destroyEditor();

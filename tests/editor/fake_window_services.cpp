@@ -144,7 +144,7 @@ void FakeWindowServices::showPopupMenu(NativeWindow window, const PopupMenu& men
 
 void FakeWindowServices::showFileDialog(NativeWindow window, const FileDialogRequest& request,
                                         std::function<void(const FileDialogResult& result)> done) {
-  record(ServiceCallKind::showFileDialog, window, request.forSaving ? 1 : 0);
+  record(ServiceCallKind::showFileDialog, window, request.kind == FileDialogKind::save ? 1 : 0);
   dialogs_.push_back(request);
   const FileDialogResult answer = nextAnswer(dialogAnswers, FileDialogResult{FileDialogOutcome::cancelled, {}});
   reportOrHold(

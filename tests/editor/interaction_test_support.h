@@ -20,7 +20,7 @@ class InteractionFixture : public EditorFixture {
  protected:
   void SetUp() override {
     EditorFixture::SetUp();
-    editor->setUserFolderBase([this](NativeWindow) -> std::optional<std::filesystem::path> { return base.path(); });
+    editor->presets().setUserFolderBase([this](NativeWindow) -> std::optional<std::filesystem::path> { return base.path(); });
     window = attach();
     services.clearCalls();
     handler.clear();

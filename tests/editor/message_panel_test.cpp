@@ -99,9 +99,9 @@ class MessagePanelTest : public InteractionFixture {
 
 TEST_F(MessagePanelTest, AWarningOfTheWindowIsShownOverTheEditorUntilOk) {
   warn();
-  ASSERT_NE(editor->shownMessage(), nullptr);
-  EXPECT_EQ(editor->shownMessage()->caption, kCaption);
-  EXPECT_EQ(editor->shownMessage()->text, "The file dialog could not be opened.");
+  ASSERT_NE(editor->interaction().shownMessage(), nullptr);
+  EXPECT_EQ(editor->interaction().shownMessage()->caption, kCaption);
+  EXPECT_EQ(editor->interaction().shownMessage()->text, "The file dialog could not be opened.");
   EXPECT_NE(painted().findText("The file dialog could not be opened."), nullptr);
 
   // Nothing but OK acts: presses, double clicks, the wheel and moves over controls.
@@ -116,12 +116,12 @@ TEST_F(MessagePanelTest, AWarningOfTheWindowIsShownOverTheEditorUntilOk) {
   EXPECT_TRUE(handler.calls().empty());
   EXPECT_TRUE(services.shownMenus().empty());
   EXPECT_EQ(services.count(ServiceCallKind::captureMouse), 0);
-  EXPECT_EQ(editor->currentPage(), 0);
-  EXPECT_EQ(editor->hoverIndex(), -1);
-  ASSERT_NE(editor->shownMessage(), nullptr);
+  EXPECT_EQ(editor->interaction().currentPage(), 0);
+  EXPECT_EQ(editor->interaction().hoverIndex(), -1);
+  ASSERT_NE(editor->interaction().shownMessage(), nullptr);
 
   click(kOkX, kOkY);
-  EXPECT_EQ(editor->shownMessage(), nullptr);
+  EXPECT_EQ(editor->interaction().shownMessage(), nullptr);
   EXPECT_EQ(painted().findText("OK"), nullptr);
   EXPECT_GE(repaints(), 1);
   click(180, 559);
@@ -131,25 +131,25 @@ TEST_F(MessagePanelTest, AWarningOfTheWindowIsShownOverTheEditorUntilOk) {
 TEST_F(MessagePanelTest, WarningsWaitTheirTurnAndGoWithTheWindow) {
   warn();
   services.dialogAnswers = {FileDialogResult{FileDialogOutcome::unavailable, {}}};
-  editor->showPresetFileDialog(true);
-  ASSERT_NE(editor->shownMessage(), nullptr);
-  EXPECT_EQ(editor->shownMessage()->text, "The file dialog could not be opened.");
+  editor->presets().showPresetFileDialog(true);
+  ASSERT_NE(editor->interaction().shownMessage(), nullptr);
+  EXPECT_EQ(editor->interaction().shownMessage()->text, "The file dialog could not be opened.");
   click(kOkX, kOkY);
-  ASSERT_NE(editor->shownMessage(), nullptr);
-  EXPECT_EQ(editor->shownMessage()->text,
+  ASSERT_NE(editor->interaction().shownMessage(), nullptr);
+  EXPECT_EQ(editor->interaction().shownMessage()->text,
             "No file dialog program was found. Install the package zenity or kdialog.");
 
   editor->removed();
-  EXPECT_EQ(editor->shownMessage(), nullptr);
+  EXPECT_EQ(editor->interaction().shownMessage(), nullptr);
   ASSERT_EQ(editor->attached(kParent, "HWND"), Steinberg::kResultOk);
-  EXPECT_EQ(editor->shownMessage(), nullptr);
+  EXPECT_EQ(editor->interaction().shownMessage(), nullptr);
 }
 
 TEST_F(MessagePanelTest, AWarningEndsAKnobDragAsAMessageBoxTakesTheMouse) {
   press(180, 559);
   editor->onMouseMove(client(180), client(534));
   editor->onWarning(kCaption, "Cannot read this preset file.");
-  EXPECT_EQ(editor->dragIndex(), -1);
+  EXPECT_EQ(editor->interaction().dragIndex(), -1);
   EXPECT_EQ(services.count(ServiceCallKind::releaseMouse), 1);
   EXPECT_EQ(handler.calls().back(), (HandlerCall{HandlerCallKind::endEdit, kNoiseLevel}));
   const std::size_t edits = handler.calls().size();
@@ -163,7 +163,7 @@ TEST_F(MessagePanelTest, TheSecondPressOfADoubleClickThatClosedAWarningIsAPressO
   // instead of resetting it.
   constexpr double kLowOnOk = 455;
   ASSERT_TRUE(isOnMessageOkButton(kOkX, kLowOnOk));
-  ASSERT_GE(editor->hitTestControl(kOkX, kLowOnOk), 0);
+  ASSERT_GE(editor->interaction().hitTestControl(kOkX, kLowOnOk), 0);
   controller->setParamNormalized(kFxType, 0.5);
   warn();
   handler.clear();

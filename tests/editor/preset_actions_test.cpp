@@ -200,8 +200,8 @@ TEST_F(PresetActionsTest, MenuCommandsStartTheirActions) {
   openPresetMenu(1);
   openPresetMenu(2);
   ASSERT_EQ(services.dialogRequests().size(), 2u);
-  EXPECT_TRUE(services.dialogRequests()[0].forSaving);
-  EXPECT_FALSE(services.dialogRequests()[1].forSaving);
+  EXPECT_EQ(services.dialogRequests()[0].kind, FileDialogKind::save);
+  EXPECT_EQ(services.dialogRequests()[1].kind, FileDialogKind::open);
 
   openPresetMenu(3);
   const ServiceCall opened = firstCall(ServiceCallKind::openFolder);
@@ -217,7 +217,7 @@ TEST_F(PresetActionsTest, MenuCommandsStartTheirActions) {
 }
 
 TEST_F(PresetActionsTest, WithoutAUserFolderTheMenuWarnsAndStillOpens) {
-  editor->setUserFolderBase([](NativeWindow) { return std::optional<fs::path>(); });
+  editor->presets().setUserFolderBase([](NativeWindow) { return std::optional<fs::path>(); });
   const PopupMenu menu = openPresetMenu();
   EXPECT_EQ(warnings(), std::vector<std::string>{"Cannot locate your Windows user folder."});
   ASSERT_EQ(menu.items.size(), 6u);
@@ -229,7 +229,7 @@ TEST_F(PresetActionsTest, WithoutAUserFolderTheMenuWarnsAndStillOpens) {
 TEST_F(PresetActionsTest, AFolderThatCannotBeCreatedIsReported) {
   TempFolder other;
   writeBytes(other.path() / "Velkor Audio", {});  // a file where a folder belongs
-  editor->setUserFolderBase([&](NativeWindow) { return std::optional<fs::path>(other.path()); });
+  editor->presets().setUserFolderBase([&](NativeWindow) { return std::optional<fs::path>(other.path()); });
   click(kFolderX, kButtonY);
   click(kSaveAsX, kButtonY);
   EXPECT_EQ(warnings(), (std::vector<std::string>{"Cannot create your user preset folder.",
@@ -399,31 +399,29 @@ TEST_F(PresetActionsTest, TheSaveDialogProposesTheCurrentNameAsAFileName) {
   EXPECT_TRUE(TempFolder::entriesOf(userFolder()).empty()) << "a cancelled dialog writes nothing";
 }
 
-TEST_F(PresetActionsTest, TheDialogsCarryTheirTitlesFilterFolderAndFlags) {
+TEST_F(PresetActionsTest, TheDialogsCarryTheirKindTitlesFilterAndFolder) {
   click(kSaveAsX, kButtonY);
   click(kLoadX, kButtonY);
   ASSERT_EQ(services.dialogRequests().size(), 2u);
   EXPECT_EQ(services.count(ServiceCallKind::invalidate), 0) << "the buttons repaint only after a change";
   for (const FileDialogRequest& request : services.dialogRequests()) {
-    EXPECT_EQ(request.filterIndex, 0);
-    EXPECT_EQ(request.defaultExtension, "ascpreset");
+    // The first extension is the one a typed name gets.
+    ASSERT_FALSE(request.extensions.empty());
+    EXPECT_EQ(request.extensions.front(), "ascpreset");
     EXPECT_EQ(utf8(request.initialFolder), utf8(userFolder()));
-    EXPECT_EQ(request.fileBufferChars, 32768u);
   }
   const FileDialogRequest& save = services.dialogRequests()[0];
-  EXPECT_TRUE(save.forSaving);
+  EXPECT_EQ(save.kind, FileDialogKind::save);
   EXPECT_EQ(save.filterDescription, "Velkor Ascentra 1.1 presets (*.ascpreset)");
-  EXPECT_EQ(save.filterPatterns, (std::vector<std::string>{"*.ascpreset"}));
+  EXPECT_EQ(save.extensions, (std::vector<std::string>{"ascpreset"}));
   EXPECT_EQ(save.title, "Save Velkor Ascentra 1.1 preset - choose a name");
-  EXPECT_EQ(save.flags, 0x8080Eu);
   const FileDialogRequest& load = services.dialogRequests()[1];
-  EXPECT_FALSE(load.forSaving);
+  EXPECT_EQ(load.kind, FileDialogKind::open);
   // Loading also takes the VST 3 preset files that hosts write.
   EXPECT_EQ(load.filterDescription, "Velkor Ascentra 1.1 presets (*.ascpreset, *.vstpreset)");
-  EXPECT_EQ(load.filterPatterns, (std::vector<std::string>{"*.ascpreset", "*.vstpreset"}));
+  EXPECT_EQ(load.extensions, (std::vector<std::string>{"ascpreset", "vstpreset"}));
   EXPECT_EQ(load.title, "Load Velkor Ascentra 1.1 preset");
   EXPECT_TRUE(load.initialName.empty());
-  EXPECT_EQ(load.flags, 0x8180Cu);
 }
 
 TEST_F(PresetActionsTest, SavingStoresTheSoundUnderTheChosenNameAndMakesItCurrent) {
@@ -500,7 +498,7 @@ TEST_F(PresetActionsTest, ADialogThatReportsLaterLoadsOnlyAfterADragBegunMeanwhi
   services.clearCalls();
   ASSERT_TRUE(services.finishDialog());
   EXPECT_EQ(current(), "Deep");
-  EXPECT_EQ(editor->dragIndex(), -1);
+  EXPECT_EQ(editor->interaction().dragIndex(), -1);
   EXPECT_EQ(services.count(ServiceCallKind::releaseMouse), 1);
   const std::vector<host::HandlerCall>& calls = handler.calls();
   ASSERT_GE(calls.size(), 4u);
@@ -644,12 +642,8 @@ TEST_F(PresetActionsTest, APresetTheControllerRefusesKeepsTheSound) {
   EXPECT_EQ(current(), "");
 }
 
-// Explorer is the file manager on Windows only.
-#ifdef _WIN32
-constexpr const char* kFolderNotOpenedMessage = "Cannot open the preset folder in Explorer.";
-#else
+// The fake services name the file manager as the window systems without a name of their own do.
 constexpr const char* kFolderNotOpenedMessage = "Cannot open the preset folder in the file manager.";
-#endif
 
 TEST_F(PresetActionsTest, TheFolderButtonAndMenuEntryOpenTheUserFolder) {
   click(kFolderX, kButtonY);

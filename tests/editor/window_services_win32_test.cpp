@@ -140,7 +140,7 @@ class Win32ServicesFixture : public ControllerFixture {
     services.emplace(std::move(modal));
 
     editor = new Editor(*controller, *services);
-    editor->setUserFolderBase([this](NativeWindow) -> std::optional<std::filesystem::path> { return base.path(); });
+    editor->presets().setUserFolderBase([this](NativeWindow) -> std::optional<std::filesystem::path> { return base.path(); });
     ASSERT_EQ(editor->attached(host, "HWND"), Steinberg::kResultOk);
     window = static_cast<HWND>(editor->window());
     ASSERT_NE(window, nullptr);
@@ -218,15 +218,12 @@ TEST(Win32FileDialogFields, SaveAndLoadDialogsCarryEveryFieldAndZeroElsewhere) {
   const HWND owner = reinterpret_cast<HWND>(std::uintptr_t{0x1230});
   for (const bool forSaving : {true, false}) {
     FileDialogRequest request;
-    request.forSaving = forSaving;
+    request.kind = forSaving ? FileDialogKind::save : FileDialogKind::open;
     request.title = forSaving ? "Save \xC3\xA9" : "Load";
     request.filterDescription = "Presets (*.p, *.q)";
-    request.filterPatterns = {"*.p", "*.q"};
-    request.defaultExtension = "p";
+    request.extensions = {"p", "q"};
     request.initialFolder = std::filesystem::path(L"C:\\Users\\x\\Presets");
     request.initialName = forSaving ? std::filesystem::path(L"01 - W\u00E9.p") : std::filesystem::path();
-    request.fileBufferChars = 32768;
-    request.flags = forSaving ? 0x8080Eu : 0x8180Cu;
 
     const auto dialog = win32FileDialog(owner, request);
     const OPENFILENAMEW& f = dialog->fields;
@@ -263,13 +260,12 @@ TEST(Win32FileDialogFields, SaveAndLoadDialogsCarryEveryFieldAndZeroElsewhere) {
   }
 }
 
-TEST(Win32FileDialogFields, AnInitialNameLongerThanTheBufferIsCutAndStaysTerminated) {
+TEST(Win32FileDialogFields, AnInitialNameLongerThanTheBufferGetsABufferThatHoldsItTerminated) {
   FileDialogRequest request;
-  request.initialName = std::filesystem::path(L"abcdefgh");
-  request.fileBufferChars = 4;
+  request.initialName = std::filesystem::path(std::wstring(kFileDialogBufferChars + 10, L'a'));
   const auto dialog = win32FileDialog(nullptr, request);
-  EXPECT_EQ(std::wstring(dialog->fields.lpstrFile), L"abc");
-  EXPECT_EQ(dialog->fields.nMaxFile, 4u);
+  EXPECT_EQ(std::wstring(dialog->fields.lpstrFile), request.initialName.native());
+  EXPECT_EQ(dialog->fields.nMaxFile, kFileDialogBufferChars + 11);
 }
 
 TEST_F(Win32ServicesFixture, ThePresetMenuIsBuiltAsTheWindowSystemHoldsItAndOpensUnderThePresetField) {
@@ -283,7 +279,7 @@ TEST_F(Win32ServicesFixture, ThePresetMenuIsBuiltAsTheWindowSystemHoldsItAndOpen
   for (const auto& anchor : anchors) {
     menus.clear();
     ASSERT_EQ(editor->setContentScaleFactor(anchor.scale), Steinberg::kResultOk);
-    editor->showPresetMenu();
+    editor->presets().showPresetMenu();
     ASSERT_EQ(menus.size(), 1u);
     const POINT expected = screenOf(anchor.x, anchor.y);
     EXPECT_EQ(menus[0].screen.x, expected.x) << anchor.scale;
@@ -316,11 +312,11 @@ TEST_F(Win32ServicesFixture, ThePresetMenuIsBuiltAsTheWindowSystemHoldsItAndOpen
 TEST_F(Win32ServicesFixture, AChosenUserEntryLoadsItsFileAndAmpersandsShowAsThemselves) {
   // A file written by saving through the dialog, then listed and chosen from the menu.
   dialogAnswer = userFolder() / L"Rock & Roll.ascpreset";
-  editor->showPresetFileDialog(true);
+  editor->presets().showPresetFileDialog(true);
   ASSERT_TRUE(std::filesystem::exists(*dialogAnswer));
   controller->applyFactoryPreset(5);
   menuAnswer = kPresetMenuUserBase;
-  editor->showPresetMenu();
+  editor->presets().showPresetMenu();
   ASSERT_EQ(menus.size(), 1u);
   ASSERT_EQ(menus[0].items[1].submenu.size(), 1u);
   EXPECT_EQ(menus[0].items[1].submenu[0].text, L"Rock && Roll");
@@ -333,7 +329,7 @@ TEST_F(Win32ServicesFixture, SelectorMenusHangFromTheBoxAndAChoiceBecomesOneEdit
   ASSERT_EQ(editor->setContentScaleFactor(1.5f), Steinberg::kResultOk);
   // Row 2 is the TIMING Selector (710, 163, 138, 28); its options are answered with command 201.
   menuAnswer = kSelectorMenuBase + 1;
-  editor->openSelectorMenu(2);
+  editor->interaction().openSelectorMenu(2);
   ASSERT_EQ(menus.size(), 1u);
   const POINT expected = screenOf(1065, 286);  // 710 x 1.5, (163 + 28) x 1.5 truncated
   EXPECT_EQ(menus[0].screen.x, expected.x);
@@ -350,7 +346,7 @@ TEST_F(Win32ServicesFixture, SelectorMenusHangFromTheBoxAndAChoiceBecomesOneEdit
 TEST_F(Win32ServicesFixture, TheSaveDialogProposesTheFactoryNameAndSavesTheChosenFile) {
   controller->applyFactoryPreset(0);
   dialogAnswer = userFolder() / L"Caf\u00E9.ascpreset";
-  editor->showPresetFileDialog(true);
+  editor->presets().showPresetFileDialog(true);
   ASSERT_EQ(dialogs.size(), 1u);
   const DialogShown& shown = dialogs[0];
   EXPECT_TRUE(shown.forSaving);
@@ -368,7 +364,7 @@ TEST_F(Win32ServicesFixture, TheSaveDialogProposesTheFactoryNameAndSavesTheChose
   EXPECT_TRUE(boxes.empty());
 
   dialogAnswer.reset();
-  editor->showPresetFileDialog(false);
+  editor->presets().showPresetFileDialog(false);
   ASSERT_EQ(dialogs.size(), 2u);
   EXPECT_FALSE(dialogs[1].forSaving);
   EXPECT_EQ(dialogs[1].title, L"Load Velkor Ascentra 1.1 preset");
@@ -389,7 +385,7 @@ TEST_F(Win32ServicesFixture, AfterTheSaveDialogTheHoverFollowsThePointersRealPos
   const POINT onSaveAs = screenOf(670, 85);
   SetCursorPos(onSaveAs.x, onSaveAs.y);
   SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(670, 85));
-  ASSERT_EQ(editor->hoveredButton(), 1);
+  ASSERT_EQ(editor->interaction().hoveredButton(), 1);
   // While the dialog runs its own loop, the user moves away; the window hears nothing of it.
   whileDialogOpen = [this] {
     const POINT away = screenOf(300, 200);
@@ -398,15 +394,15 @@ TEST_F(Win32ServicesFixture, AfterTheSaveDialogTheHoverFollowsThePointersRealPos
   SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(670, 85));
   SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(670, 85));
   ASSERT_EQ(dialogs.size(), 1u);
-  EXPECT_EQ(editor->hoveredButton(), 0) << "SAVE AS... stays lit";
-  EXPECT_EQ(editor->hoverIndex(), -1);
+  EXPECT_EQ(editor->interaction().hoveredButton(), 0) << "SAVE AS... stays lit";
+  EXPECT_EQ(editor->interaction().hoverIndex(), -1);
 }
 
 TEST_F(Win32ServicesFixture, FailuresOfTheDialogAndTheShellAreWarnedInTheOwnersBox) {
   extendedError = 0xFFFF;  // CDERR_DIALOGFAILURE
-  editor->showPresetFileDialog(false);
+  editor->presets().showPresetFileDialog(false);
   shellAnswer = 32;
-  editor->openUserPresetFolder();
+  editor->presets().openUserPresetFolder();
   ASSERT_EQ(shells.size(), 1u);
   EXPECT_EQ(shells[0].owner, window);
   EXPECT_EQ(shells[0].verb, L"open");
@@ -423,7 +419,7 @@ TEST_F(Win32ServicesFixture, FailuresOfTheDialogAndTheShellAreWarnedInTheOwnersB
   }
 
   shellAnswer = 33;
-  editor->openUserPresetFolder();
+  editor->presets().openUserPresetFolder();
   EXPECT_EQ(boxes.size(), 2u) << "a result above 32 is success";
 }
 

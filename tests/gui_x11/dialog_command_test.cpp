@@ -18,11 +18,10 @@ namespace {
 
 FileDialogRequest request(bool forSaving, const char* folder, const char* name) {
   FileDialogRequest r;
-  r.forSaving = forSaving;
+  r.kind = forSaving ? FileDialogKind::save : FileDialogKind::open;
   r.title = forSaving ? "Save a preset - choose a name" : "Load a preset";
   r.filterDescription = "Presets (*.ascpreset)";
-  r.filterPatterns = {"*.ascpreset"};
-  r.defaultExtension = "ascpreset";
+  r.extensions = {"ascpreset"};
   r.initialFolder = folder;
   r.initialName = name;
   return r;
@@ -31,7 +30,7 @@ FileDialogRequest request(bool forSaving, const char* folder, const char* name) 
 // Both programs separate one filter's patterns by blanks.
 FileDialogRequest twoPatterns(FileDialogRequest r) {
   r.filterDescription = "Presets (*.a, *.b)";
-  r.filterPatterns = {"*.a", "*.b"};
+  r.extensions = {"a", "b"};
   return r;
 }
 

@@ -34,10 +34,10 @@ bool processExists(int pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
 
 FileDialogRequest saveRequest() {
   FileDialogRequest request;
-  request.forSaving = true;
+  request.kind = FileDialogKind::save;
   request.title = "Save a preset";
   request.filterDescription = "Presets (*.ascpreset)";
-  request.filterPatterns = {"*.ascpreset"};
+  request.extensions = {"ascpreset"};
   request.initialFolder = "/home/u/presets";
   request.initialName = "My Riser.ascpreset";
   return request;

@@ -157,7 +157,7 @@ TEST_F(X11WindowServicesTest, ADialogOpensAboveTheHostsWindowAndReports) {
   StubPath stubs;
   stubs.write("zenity", "printf '/chosen/preset.ascpreset\\n'");
   FileDialogRequest request;
-  request.forSaving = true;
+  request.kind = FileDialogKind::save;
   request.title = "Save";
   std::vector<FileDialogResult> reports;
   services->showFileDialog(window, request, [&](const FileDialogResult& result) { reports.push_back(result); });

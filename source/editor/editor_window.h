@@ -1,0 +1,28 @@
+#pragma once
+// What the parts of the editor ask of the view that holds them: the window system's services,
+// the window while the view is attached, where the design canvas lies in it, and repaints.
+
+#include "editor/picture_placement.h"
+#include "editor/window_services.h"
+#include "os/native_window.h"
+
+namespace riser {
+
+class EditorWindow {
+ public:
+  /// The services of the window: those made for the host's frame at the attach, else the
+  /// editor's own.
+  virtual WindowServices& services() = 0;
+  /// The window, or null while the view is not attached.
+  virtual NativeWindow window() const = 0;
+  virtual PicturePlacement placement() const = 0;
+  /// Whether a client point lies inside the window.
+  virtual bool holdsClientPoint(int x, int y) const = 0;
+  /// Repaints the whole window, when there is one.
+  virtual void invalidate() = 0;
+
+ protected:
+  ~EditorWindow() = default;
+};
+
+}  // namespace riser
