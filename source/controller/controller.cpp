@@ -118,6 +118,14 @@ IPlugView* PLUGIN_API Controller::createView(FIDString name) {
   return new Editor(*this, windowServices_);
 }
 
+IPtr<Vst::IContextMenu> Controller::createContextMenu(IPlugView* view, ParamID id) {
+  if (componentHandler == nullptr) return nullptr;
+  const FUnknownPtr<Vst::IComponentHandler3> handler(componentHandler);
+  if (!handler) return nullptr;
+  // The host hands over the one reference the menu starts with.
+  return owned(handler->createContextMenu(view, &id));
+}
+
 tresult PLUGIN_API Controller::getMidiControllerAssignment(int32 busIndex, int16 channel,
                                                            CtrlNumber midiControllerNumber, ParamID& id) {
   const std::optional<std::uint32_t> target = midiControllerTarget(busIndex, channel, midiControllerNumber);

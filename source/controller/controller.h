@@ -94,6 +94,9 @@ class Controller : public Steinberg::Vst::EditControllerEx1,
   std::string presetDisplayName() override;
   /// A host refresh that could not be asked for inside the host's own call, asked for now.
   void deliverDeferredRefresh() override;
+  /// The host's menu through IComponentHandler3, when its component handler has one.
+  Steinberg::IPtr<Steinberg::Vst::IContextMenu> createContextMenu(Steinberg::IPlugView* view,
+                                                                   Steinberg::Vst::ParamID id) override;
   /// A .vstpreset file's preset (vst_preset_reader.h).
   bool readVstPreset(std::span<const std::uint8_t> bytes, PresetData& preset, std::string& error) override;
 

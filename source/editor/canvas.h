@@ -66,6 +66,10 @@ class Canvas {
   /// UTF-8 text on one line in the box: vertically centred, never wrapped, cut at a character
   /// and ended with an ellipsis when it is wider than the box.
   virtual void drawText(std::string_view text, const Rect& box, const TextStyle& style) = 0;
+  /// How far the UTF-8 text's glyphs advance at the style's size and weight, in world units,
+  /// trailing blanks included: a caret after the text stands that far from where drawText
+  /// starts the glyphs (a sixth of an em into a left-aligned box).
+  virtual float textAdvance(std::string_view text, const TextStyle& style) = 0;
 };
 
 }  // namespace riser

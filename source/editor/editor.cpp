@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "editor/key_stroke.h"
 #include "editor/message_panel.h"
 #include "editor/motion_graph.h"
 #include "editor/paint_editor.h"
@@ -107,6 +108,16 @@ tresult PLUGIN_API Editor::setContentScaleFactor(ScaleFactor factor) {
   }
   return kResultOk;
 }
+
+tresult PLUGIN_API Editor::onKeyDown(char16 key, int16 keyCode, int16 modifiers) {
+  return interaction_.onKeyDown(keyStrokeFromVst(key, keyCode, modifiers)) ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API Editor::onKeyUp(char16 key, int16 keyCode, int16 modifiers) {
+  return interaction_.usesKey(keyStrokeFromVst(key, keyCode, modifiers)) ? kResultTrue : kResultFalse;
+}
+
+IPtr<Vst::IContextMenu> Editor::hostContextMenu(Vst::ParamID id) { return controller_->createContextMenu(this, id); }
 
 void Editor::onPaint(Canvas& canvas, int width, int height) {
   paintEditor(canvas, interaction_.paintState(palette_), *controller_, width, height);

@@ -75,6 +75,16 @@ class Editor : public Steinberg::Vst::EditorView,
   }
   void onCaptureChanged() override { interaction_.onCaptureChanged(); }
   void onMouseLeave() override { interaction_.onMouseLeave(); }
+  void onRightButtonDown(int x, int y) override { interaction_.onRightButtonDown(x, y); }
+  bool onKeyDown(const KeyStroke& press) override { return interaction_.onKeyDown(press); }
+  void onFocusLost() override { interaction_.onFocusLost(); }
+
+  /// Keys the host forwards: those the editor uses at the moment (typing in a value field) are
+  /// kResultTrue, every other key kResultFalse, so that the host's shortcuts keep working.
+  Steinberg::tresult PLUGIN_API onKeyDown(Steinberg::char16 key, Steinberg::int16 keyCode,
+                                          Steinberg::int16 modifiers) override;
+  Steinberg::tresult PLUGIN_API onKeyUp(Steinberg::char16 key, Steinberg::int16 keyCode,
+                                        Steinberg::int16 modifiers) override;
   void onWarning(const std::string& caption, const std::string& message) override {
     interaction_.onWarning(caption, message);
   }
@@ -106,6 +116,7 @@ class Editor : public Steinberg::Vst::EditorView,
   PicturePlacement placement() const override;
   bool holdsClientPoint(int x, int y) const override;
   void invalidate() override;
+  Steinberg::IPtr<Steinberg::Vst::IContextMenu> hostContextMenu(Steinberg::Vst::ParamID id) override;
 
   /// The teardown shared by removed and the destructor: drag, timer, window.
   void closeWindow();

@@ -7,8 +7,14 @@
 #include <string>
 
 #include "params/trigger_rule.h"
+#include "pluginterfaces/base/smartpointer.h"
+#include "pluginterfaces/vst/ivstcontextmenu.h"
 #include "pluginterfaces/vst/vsttypes.h"
 #include "presets/preset_data.h"
+
+namespace Steinberg {
+class IPlugView;
+}  // namespace Steinberg
 
 namespace Steinberg::Vst {
 class EditController;
@@ -33,6 +39,10 @@ class EditorController {
   virtual Steinberg::tresult endEdit(Steinberg::Vst::ParamID id) = 0;
   /// What a change of the trigger does in the processor, which decides what a TRIGGER click sends.
   virtual TriggerRule triggerRule() const = 0;
+  /// The host's context menu for parameter `id` of `view` (automation, MIDI learn and the like),
+  /// to which the editor adds its own items; null when the host offers none.
+  virtual Steinberg::IPtr<Steinberg::Vst::IContextMenu> createContextMenu(Steinberg::IPlugView* view,
+                                                                           Steinberg::Vst::ParamID id) = 0;
 
   // The preset operations, which send the sound to the host as one group of edits.
 

@@ -1,15 +1,17 @@
 #pragma once
-// What the user does in the editor with the mouse: knob drags and wheel nudges, double-click
-// resets, the tabs, Selector menus, TRIGGER and STOP, the preset bar's buttons, and the warnings
-// shown over the editor. Every change goes to the controller as a host edit. Positions are in
+// What the user does in the editor: knob drags and wheel nudges, double-click resets, the tabs,
+// Selector menus, TRIGGER and STOP, the preset bar's buttons, a control's context menu, the field
+// a value is typed in, and the warnings shown over the editor. Every change goes to the controller as a host edit. Positions are in
 // client pixels; the window's placement turns them into design units.
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "editor/control_menu.h"
 #include "editor/editor_controller.h"
 #include "editor/editor_layout.h"
 #include "editor/editor_window.h"
@@ -19,6 +21,7 @@
 #include "editor/paint_editor.h"
 #include "editor/palette.h"
 #include "editor/preset_actions.h"
+#include "editor/text_field.h"
 
 namespace riser {
 
@@ -48,6 +51,25 @@ class EditorInteraction final : public ModalRequests {
   /// Shows the warning in a panel over the editor, after those already shown are closed. While
   /// a panel is shown only its OK button acts; a knob drag ends when it opens.
   void onWarning(const std::string& caption, const std::string& message);
+  /// Opens the context menu of the control under the pointer: the host's with the editor's items
+  /// added, or the editor's own. Elsewhere it does nothing.
+  void onRightButtonDown(int x, int y);
+  /// Types into the open value field; false, leaving the key to the host, whenever the editor
+  /// has no use for it (no field is open, or it is a shortcut or a key the field ignores).
+  bool onKeyDown(const KeyStroke& press);
+  /// Whether the release of a key is the editor's: it is when its press would be.
+  bool usesKey(const KeyStroke& press) const;
+  /// The keyboard focus went elsewhere: an open field is cancelled.
+  void onFocusLost();
+  /// Opens the field for typing the value of the control in `row`, holding its value text, all
+  /// selected; the window takes the keyboard focus. Enter applies the text as one edit, Escape
+  /// or a press elsewhere cancels.
+  void openValueEntry(int row);
+  /// The open field's text, or null.
+  const TextField* valueEntryField() const { return entry_ ? &entry_->field : nullptr; }
+  /// Whether the last Enter found no value in the open field's text.
+  bool valueEntryRefused() const { return entry_ && entry_->refused; }
+
   /// A tick of the refresh timer: sends the release of a tap that waited for it.
   void onTimer();
   /// The window is about to go: ends a drag or a press, and forgets the warnings and the hover
@@ -121,6 +143,13 @@ class EditorInteraction final : public ModalRequests {
   void pressButton(std::uint32_t id);
   /// The release of the button pressed: sends 0 and closes its edit.
   void sendButtonRelease();
+  /// What a chosen item of a control's menu does.
+  void controlMenuChosen(int row, int command);
+  /// Enter in the field: the value the text stands for as one edit, or the field says the text
+  /// does not read and stays open.
+  void applyValueEntry();
+  /// Closes the field without an edit and gives the keyboard focus back.
+  void closeValueEntry();
 
   EditorController& controller_;
   EditorWindow& window_;
@@ -143,6 +172,16 @@ class EditorInteraction final : public ModalRequests {
   // a message box.
   std::deque<EditorMessage> messages_;
   bool pressClosedMessage_ = false;
+
+  struct OpenEntry {
+    int row = -1;
+    std::uint32_t id = 0;
+    TextField field;
+    bool refused = false;
+  };
+  std::optional<OpenEntry> entry_;
+  // The target of the host menu shown last, which the host may keep after the window has gone.
+  Steinberg::IPtr<ControlMenuTarget> menuTarget_;
 };
 
 }  // namespace riser

@@ -3,6 +3,9 @@
 // the window while the view is attached, where the design canvas lies in it, and repaints.
 
 #include "editor/picture_placement.h"
+#include "pluginterfaces/base/smartpointer.h"
+#include "pluginterfaces/vst/ivstcontextmenu.h"
+#include "pluginterfaces/vst/vsttypes.h"
 #include "editor/window_services.h"
 #include "os/native_window.h"
 
@@ -20,6 +23,8 @@ class EditorWindow {
   virtual bool holdsClientPoint(int x, int y) const = 0;
   /// Repaints the whole window, when there is one.
   virtual void invalidate() = 0;
+  /// The host's context menu for a parameter of this view; null where the host has none.
+  virtual Steinberg::IPtr<Steinberg::Vst::IContextMenu> hostContextMenu(Steinberg::Vst::ParamID id) = 0;
 
  protected:
   ~EditorWindow() = default;

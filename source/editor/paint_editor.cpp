@@ -263,6 +263,9 @@ void paintEditor(Canvas& canvas, const EditorPaintState& state, EditorController
   drawPageContent(canvas, state);
   drawControls(canvas, state, controller);
   drawFooter(canvas, state);
+  if (state.entry && state.entry->row >= 0 && static_cast<std::size_t>(state.entry->row) < state.controls.size()) {
+    drawValueEntry(canvas, state.palette, state.controls[static_cast<std::size_t>(state.entry->row)], *state.entry);
+  }
 }
 
 }  // namespace riser

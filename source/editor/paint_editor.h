@@ -2,12 +2,14 @@
 // Draws the whole editor: header, preset bar, the upper sections with the motion graph, the page
 // tabs, the page shown, its controls and the footer.
 
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "editor/canvas.h"
 #include "editor/editor_layout.h"
 #include "editor/palette.h"
+#include "editor/value_entry.h"
 
 namespace riser {
 
@@ -20,6 +22,7 @@ struct EditorPaintState {
   int hoverIndex = -1;    // row of `controls` under the pointer, -1 none
   int hoveredButton = 0;  // 0 none, 1 SAVE AS..., 2 LOAD..., 3 FOLDER
   EditorPalette palette = kEditorPalette;
+  std::optional<ValueEntryView> entry;  // the field a value is being typed in, if one is open
 };
 
 /// Draws the design canvas stretched to width x height pixels of the canvas, reading the values

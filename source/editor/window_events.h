@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/canvas.h"
+#include "editor/key_stroke.h"
 
 namespace riser {
 
@@ -31,6 +32,15 @@ class WindowEvents {
   virtual void onCaptureChanged() {}
   /// The pointer left the window after trackMouseLeave asked to hear of it.
   virtual void onMouseLeave() {}
+  /// A press of the right button, which opens a control's menu.
+  virtual void onRightButtonDown(int /*x*/, int /*y*/) {}
+
+  // Keys, which the window hears only while it has the keyboard focus (takeKeyboardFocus).
+
+  /// A key press; true when the receiver used it, false to leave it to the host.
+  virtual bool onKeyDown(const KeyStroke& /*press*/) { return false; }
+  /// The window lost the keyboard focus.
+  virtual void onFocusLost() {}
 
   /// A warning owned by the window, from a window system without message boxes of its own
   /// (X11): the receiver shows it in the window until the user closes it.

@@ -76,6 +76,11 @@ class WindowServices : public MessageBoxes {
   virtual void trackMouseLeave(NativeWindow window) = 0;
   /// Whether the Shift key is down now.
   virtual bool isShiftDown() = 0;
+  /// Gives the window the keyboard focus, remembering where it was, so that typed keys come to
+  /// the window's own events; restoreKeyboardFocus gives it back. Nothing grabs the keyboard.
+  virtual void takeKeyboardFocus(NativeWindow /*window*/) {}
+  /// Gives the focus back to where takeKeyboardFocus found it, if the window still has it.
+  virtual void restoreKeyboardFocus(NativeWindow /*window*/) {}
   /// Screen pixels to the window's client pixels.
   virtual Point screenToClient(NativeWindow window, Point screen) = 0;
   /// Where the pointer is now, in the window's client pixels; none when that cannot be told.

@@ -254,4 +254,16 @@ void CairoCanvas::drawText(std::string_view text, const Rect& box, const TextSty
   cairo_new_path(cr_);
 }
 
+float CairoCanvas::textAdvance(std::string_view text, const TextStyle& style) {
+  if (text.empty() || !std::isfinite(style.size) || !(style.size > 0.0f)) return 0.0f;
+  std::vector<std::size_t> starts;
+  const std::string utf8 = wellFormedUtf8(text, starts);
+  cairo_select_font_face(cr_, fontFamily(), CAIRO_FONT_SLANT_NORMAL,
+                         style.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr_, style.size);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr_, utf8.c_str(), &extents);
+  return static_cast<float>(extents.x_advance);
+}
+
 }  // namespace riser

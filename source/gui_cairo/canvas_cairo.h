@@ -49,6 +49,7 @@ class CairoCanvas final : public Canvas {
   void drawLine(Point from, Point to, Argb colour, float penWidth) override;
   void drawPolyline(std::span<const Point> points, Argb colour, float penWidth) override;
   void drawText(std::string_view text, const Rect& box, const TextStyle& style) override;
+  float textAdvance(std::string_view text, const TextStyle& style) override;
 
  private:
   void setColour(Argb colour);

@@ -235,4 +235,29 @@ void GdiplusCanvas::drawText(std::string_view text, const Rect& box, const TextS
                        format.format, brush.brush);
 }
 
+float GdiplusCanvas::textAdvance(std::string_view text, const TextStyle& style) {
+  if (graphics_ == nullptr || fontFamily_ == nullptr || text.empty() || !std::isfinite(style.size) ||
+      !(style.size > 0.0f)) {
+    return 0.0f;
+  }
+  const std::wstring wide = utf8ToUtf16(text);
+  Font font(static_cast<gp::GpFontFamily*>(fontFamily_), style.size, style.bold);
+  if (wide.empty() || font.font == nullptr) return 0.0f;
+  // The typographic format measures the glyphs alone, without the padding drawText's default
+  // format keeps at either end; trailing blanks count, as the caret stands after them.
+  gp::GpStringFormat* typographic = nullptr;
+  gp::GpStringFormat* format = nullptr;
+  if (flat::GdipStringFormatGetGenericTypographic(&typographic) != gp::Ok ||
+      flat::GdipCloneStringFormat(typographic, &format) != gp::Ok) {
+    return 0.0f;
+  }
+  flat::GdipSetStringFormatFlags(format, gp::StringFormatFlagsNoWrap | gp::StringFormatFlagsMeasureTrailingSpaces);
+  const gp::RectF layout(0.0f, 0.0f, 1.0e6f, 1.0e6f);
+  gp::RectF bounds;
+  const gp::Status status = flat::GdipMeasureString(asGraphics(graphics_), wide.c_str(), static_cast<INT>(wide.size()),
+                                                    font.font, &layout, format, &bounds, nullptr, nullptr);
+  flat::GdipDeleteStringFormat(format);
+  return status == gp::Ok ? bounds.Width : 0.0f;
+}
+
 }  // namespace riser

@@ -41,6 +41,7 @@ class GdiplusCanvas final : public Canvas {
   void drawLine(Point from, Point to, Argb colour, float penWidth) override;
   void drawPolyline(std::span<const Point> points, Argb colour, float penWidth) override;
   void drawText(std::string_view text, const Rect& box, const TextStyle& style) override;
+  float textAdvance(std::string_view text, const TextStyle& style) override;
 
  private:
   // The opaque GpGraphics and GpFontFamily of the flat API.

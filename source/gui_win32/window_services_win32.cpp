@@ -57,6 +57,11 @@ void paintBuffered(HWND window, HDC target, WindowEvents& events) {
   if (memory != nullptr) DeleteDC(memory);
 }
 
+// Where the keyboard focus was before the editor's window took it, kept with the window.
+constexpr const wchar_t* kFocusBeforeProperty = L"FocusBefore";
+
+bool shortcutHeld() { return GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0; }
+
 LRESULT handleMessage(HWND window, WindowEvents& events, UINT message, WPARAM wparam, LPARAM lparam) {
   const int x = GET_X_LPARAM(lparam);
   const int y = GET_Y_LPARAM(lparam);
@@ -81,6 +86,22 @@ LRESULT handleMessage(HWND window, WindowEvents& events, UINT message, WPARAM wp
     case WM_MOUSEWHEEL:
       events.onMouseWheel(x, y, GET_WHEEL_DELTA_WPARAM(wparam), (GET_KEYSTATE_WPARAM(wparam) & MK_SHIFT) != 0);
       return 0;
+    case WM_RBUTTONDOWN: events.onRightButtonDown(x, y); return 0;
+    case WM_KEYDOWN: {
+      const KeyStroke stroke = keyStrokeFromVirtualKey(static_cast<UINT>(wparam), shortcutHeld());
+      // Typed characters come as WM_CHAR, which TranslateMessage makes of the unused presses.
+      if (stroke.key != EditKey::none && events.onKeyDown(stroke)) return 0;
+      return DefWindowProcW(window, message, wparam, lparam);
+    }
+    case WM_CHAR: {
+      const KeyStroke stroke = keyStrokeFromCharacter(static_cast<wchar_t>(wparam), shortcutHeld());
+      if (stroke.key != EditKey::none && events.onKeyDown(stroke)) return 0;
+      return DefWindowProcW(window, message, wparam, lparam);
+    }
+    // Keys for the window while it has the focus, also inside a host's dialog box, whose
+    // IsDialogMessage would otherwise take Enter and Escape.
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+    case WM_KILLFOCUS: events.onFocusLost(); return 0;
     case WM_CAPTURECHANGED: events.onCaptureChanged(); return 0;
     case WM_MOUSELEAVE: events.onMouseLeave(); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);
@@ -102,6 +123,35 @@ LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wparam, LPAR
   }
   if (events == nullptr) return DefWindowProcW(window, message, wparam, lparam);
   return handleMessage(window, *events, message, wparam, lparam);
+}
+
+KeyStroke keyStrokeFromVirtualKey(UINT virtualKey, bool shortcut) {
+  KeyStroke stroke;
+  stroke.shortcut = shortcut;
+  switch (virtualKey) {
+    case VK_BACK: stroke.key = EditKey::backspace; break;
+    case VK_DELETE: stroke.key = EditKey::deleteForward; break;
+    case VK_LEFT: stroke.key = EditKey::left; break;
+    case VK_RIGHT: stroke.key = EditKey::right; break;
+    case VK_HOME: stroke.key = EditKey::home; break;
+    case VK_END: stroke.key = EditKey::end; break;
+    case VK_RETURN: stroke.key = EditKey::enter; break;
+    case VK_ESCAPE: stroke.key = EditKey::escape; break;
+    default: break;
+  }
+  return stroke;
+}
+
+KeyStroke keyStrokeFromCharacter(wchar_t unit, bool shortcut) {
+  KeyStroke stroke;
+  stroke.shortcut = shortcut;
+  // Backspace, Enter and Escape come as control characters too, after their WM_KEYDOWN; and a
+  // character beyond the first plane comes in two halves, which the field does not take.
+  const auto c = static_cast<char32_t>(unit);
+  if (!isTypedCharacter(c)) return stroke;
+  stroke.key = EditKey::character;
+  stroke.character = c;
+  return stroke;
 }
 
 std::vector<Win32MenuEntry> win32MenuEntries(const PopupMenu& menu) {
@@ -244,6 +294,21 @@ void Win32WindowServices::stopTimer(NativeWindow window, int timerId) {
 }
 
 void Win32WindowServices::captureMouse(NativeWindow window) { SetCapture(static_cast<HWND>(window)); }
+
+void Win32WindowServices::takeKeyboardFocus(NativeWindow window) {
+  const auto hwnd = static_cast<HWND>(window);
+  if (GetFocus() == hwnd) return;
+  const HWND before = SetFocus(hwnd);
+  SetPropW(hwnd, kFocusBeforeProperty, before);
+}
+
+void Win32WindowServices::restoreKeyboardFocus(NativeWindow window) {
+  const auto hwnd = static_cast<HWND>(window);
+  const auto before = static_cast<HWND>(RemovePropW(hwnd, kFocusBeforeProperty));
+  // Only while the focus is still ours: the user may have given it to another window meanwhile.
+  if (GetFocus() != hwnd) return;
+  SetFocus(before != nullptr && IsWindow(before) ? before : GetParent(hwnd));
+}
 
 void Win32WindowServices::releaseMouse() { ReleaseCapture(); }
 

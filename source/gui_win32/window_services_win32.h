@@ -37,6 +37,11 @@ struct Win32MenuEntry {
 /// item asks, MF_POPUP for submenus, MF_SEPARATOR for separators. Texts converted to UTF-16.
 std::vector<Win32MenuEntry> win32MenuEntries(const PopupMenu& menu);
 
+/// The editing key of a WM_KEYDOWN's virtual key, or none; `shortcut` when Control or Alt is held.
+KeyStroke keyStrokeFromVirtualKey(UINT virtualKey, bool shortcut);
+/// The character of a WM_CHAR's UTF-16 unit, or none for control characters and surrogate halves.
+KeyStroke keyStrokeFromCharacter(wchar_t unit, bool shortcut);
+
 /// Creates the popup menus (CreatePopupMenu, AppendMenuW); DestroyMenu of the result frees the
 /// submenus too. Null when the main menu could not be created.
 HMENU createWin32Menu(const std::vector<Win32MenuEntry>& entries);
@@ -99,6 +104,8 @@ class Win32WindowServices final : public WindowServices {
   void stopTimer(NativeWindow window, int timerId) override;
   void captureMouse(NativeWindow window) override;
   void releaseMouse() override;
+  void takeKeyboardFocus(NativeWindow window) override;
+  void restoreKeyboardFocus(NativeWindow window) override;
   void trackMouseLeave(NativeWindow window) override;
   bool isShiftDown() override;
   Point screenToClient(NativeWindow window, Point screen) override;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui_x11/key_input.h"
 #include "gui_x11/run_loop_registration.h"
 #include "gui_x11/x11_error_trap.h"
 
@@ -20,7 +21,7 @@ constexpr long kXEmbedMapped = 1;
 constexpr long kXEmbedEmbeddedNotify = 0;
 
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | LeaveWindowMask;
+                            PointerMotionMask | LeaveWindowMask | KeyPressMask | FocusChangeMask;
 constexpr unsigned kGrabMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 }  // namespace
@@ -172,6 +173,36 @@ void X11Window::ungrabPointer() {
   grabbed_ = false;
   XErrorTrap trap(display_);
   XUngrabPointer(display_, CurrentTime);
+  XFlush(display_);
+  afterRequests();
+}
+
+void X11Window::takeFocus() {
+  if (windowGone_) return;
+  XErrorTrap trap(display_);
+  Window current = None;
+  int revert = RevertToParent;
+  XGetInputFocus(display_, &current, &revert);
+  if (current != window_) {
+    focusBefore_ = current;
+    focusRevertBefore_ = revert;
+  }
+  XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+  XFlush(display_);
+  afterRequests();
+}
+
+void X11Window::restoreFocus() {
+  const unsigned long before = focusBefore_;
+  focusBefore_ = 0;
+  if (windowGone_) return;
+  XErrorTrap trap(display_);
+  Window current = None;
+  int revert = RevertToParent;
+  XGetInputFocus(display_, &current, &revert);
+  // Only while the focus is still ours: the user may have given it to another window meanwhile.
+  // A window that has gone since fails harmlessly under the trap.
+  if (current == window_ && before != None) XSetInputFocus(display_, before, focusRevertBefore_, CurrentTime);
   XFlush(display_);
   afterRequests();
 }
@@ -334,7 +365,27 @@ void X11Window::handle(const XEvent& event) {
         events_.onMouseWheel(button.x_root, button.y_root, delta, (button.state & ShiftMask) != 0);
       } else {
         doubleClick_.reset();
+        if (button.button == Button3) events_.onRightButtonDown(button.x, button.y);
       }
+      return;
+    }
+    case KeyPress: {
+      XKeyEvent key = event.xkey;
+      if (key.window != window_) return;
+      noteInput(key.state);
+      KeySym keysym = NoSymbol;
+      char text[8];
+      XLookupString(&key, text, sizeof text, &keysym, nullptr);
+      events_.onKeyDown(keyStrokeFromKeysym(keysym, key.state));
+      return;
+    }
+    case FocusOut: {
+      // Only the focus going to another window counts: not focus moving inside this one, nor a
+      // grab's (a popup's), nor the end of the focus it had by the pointer before it took it.
+      const int detail = event.xfocus.detail;
+      const bool toAnother = detail == NotifyAncestor || detail == NotifyVirtual || detail == NotifyNonlinear ||
+                             detail == NotifyNonlinearVirtual;
+      if (event.xfocus.window == window_ && event.xfocus.mode == NotifyNormal && toAnother) events_.onFocusLost();
       return;
     }
     case ButtonRelease:

@@ -73,6 +73,11 @@ class X11Window {
   void ungrabPointer();
   bool holdsPointer() const { return grabbed_; }
 
+  /// Gives the window the keyboard focus, remembering which window had it; restoreFocus gives
+  /// it back to that window while the focus is still this window's. Neither grabs the keyboard.
+  void takeFocus();
+  void restoreFocus();
+
   /// One onMouseLeave when the pointer next leaves the window.
   void trackLeave() { trackLeave_ = true; }
   /// Whether Shift was down at the last input event, and when the process took that event,
@@ -157,6 +162,8 @@ class X11Window {
   bool grabbed_ = false;
   unsigned long grabSerial_ = 0;  // the request that took the pointer
   bool trackLeave_ = false;
+  unsigned long focusBefore_ = 0;  // the window that had the focus before takeFocus
+  int focusRevertBefore_ = 0;
   bool shiftDown_ = false;
   std::uint64_t lastInputOrder_ = 0;
 };

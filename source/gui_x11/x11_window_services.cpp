@@ -104,6 +104,14 @@ void X11WindowServices::releaseMouse() {
   for (const std::unique_ptr<Entry>& entry : windows_) entry->window->ungrabPointer();
 }
 
+void X11WindowServices::takeKeyboardFocus(NativeWindow window) {
+  if (X11Window* x11 = x11Window(window)) x11->takeFocus();
+}
+
+void X11WindowServices::restoreKeyboardFocus(NativeWindow window) {
+  if (X11Window* x11 = x11Window(window)) x11->restoreFocus();
+}
+
 void X11WindowServices::trackMouseLeave(NativeWindow window) {
   if (X11Window* x11 = x11Window(window)) x11->trackLeave();
 }

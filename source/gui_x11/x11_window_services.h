@@ -52,6 +52,8 @@ class X11WindowServices final : public WindowServices {
   void stopTimer(NativeWindow window, int timerId) override;
   void captureMouse(NativeWindow window) override;
   void releaseMouse() override;
+  void takeKeyboardFocus(NativeWindow window) override;
+  void restoreKeyboardFocus(NativeWindow window) override;
   void trackMouseLeave(NativeWindow window) override;
   /// Shift as the latest input event of any of the windows had it.
   bool isShiftDown() override;

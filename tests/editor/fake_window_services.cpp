@@ -85,6 +85,16 @@ void FakeWindowServices::releaseMouse() { record(ServiceCallKind::releaseMouse, 
 
 void FakeWindowServices::trackMouseLeave(NativeWindow window) { record(ServiceCallKind::trackMouseLeave, window); }
 
+void FakeWindowServices::takeKeyboardFocus(NativeWindow window) {
+  record(ServiceCallKind::takeKeyboardFocus, window);
+  focused_ = window;
+}
+
+void FakeWindowServices::restoreKeyboardFocus(NativeWindow window) {
+  record(ServiceCallKind::restoreKeyboardFocus, window);
+  if (focused_ == window) focused_ = nullptr;
+}
+
 bool FakeWindowServices::isShiftDown() {
   record(ServiceCallKind::isShiftDown, nullptr, shiftDown ? 1 : 0);
   return shiftDown;

@@ -31,6 +31,8 @@ enum class ServiceCallKind {
   captureMouse,
   releaseMouse,
   trackMouseLeave,
+  takeKeyboardFocus,
+  restoreKeyboardFocus,
   isShiftDown,
   screenToClient,
   pointerPosition,
@@ -125,6 +127,10 @@ class FakeWindowServices final : public WindowServices {
   void captureMouse(NativeWindow window) override;
   void releaseMouse() override;
   void trackMouseLeave(NativeWindow window) override;
+  void takeKeyboardFocus(NativeWindow window) override;
+  void restoreKeyboardFocus(NativeWindow window) override;
+  /// The window that has the keyboard focus after takeKeyboardFocus, until it is given back.
+  NativeWindow focusedWindow() const { return focused_; }
   bool isShiftDown() override;
   Point screenToClient(NativeWindow window, Point screen) override;
   std::optional<Point> pointerPosition(NativeWindow window) override;
@@ -154,6 +160,7 @@ class FakeWindowServices final : public WindowServices {
   std::map<NativeWindow, WindowEvents*> windows_;
   std::map<NativeWindow, bool> timers_;
   std::uintptr_t nextWindow_ = 0x1000;
+  NativeWindow focused_ = nullptr;
   HeldReport openMenu_;
   HeldReport openDialog_;
 };

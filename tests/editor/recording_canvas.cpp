@@ -110,4 +110,8 @@ void RecordingCanvas::drawText(std::string_view text, const Rect& box, const Tex
   ops_.push_back(op);
 }
 
+float RecordingCanvas::textAdvance(std::string_view text, const TextStyle& style) {
+  return static_cast<float>(text.size()) * style.size * 0.5f;
+}
+
 }  // namespace riser::test

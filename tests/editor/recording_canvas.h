@@ -54,6 +54,8 @@ class RecordingCanvas final : public Canvas {
   void drawLine(Point from, Point to, Argb colour, float penWidth) override;
   void drawPolyline(std::span<const Point> points, Argb colour, float penWidth) override;
   void drawText(std::string_view text, const Rect& box, const TextStyle& style) override;
+  /// A fixed half an em per byte, so that a test can tell where a caret stands.
+  float textAdvance(std::string_view text, const TextStyle& style) override;
 
  private:
   std::vector<DrawOp> ops_;

@@ -383,6 +383,42 @@ TEST_F(EditorWindowTest, RemovedDuringADragEndsTheEditOnceAndLeavesNothingBehind
   expectCalls({begin(kTriggerId), perform(kTriggerId, 1.0), perform(kTriggerId, 0.0), end(kTriggerId)});
 }
 
+TEST_F(EditorWindowTest, ARightClickOnAControlOpensTheEditorsMenuWhoseItemsResetOrTakeATypedValue) {
+  pair->controller()->setParamNormalized(kNoiseLevelId, 0.2);
+  // The host has no menu of its own (no IComponentHandler3): the system menu of the editor's
+  // items opens, and its loop takes the keys that wait in the queue.
+  const auto choose = [&](int row) {
+    for (int i = 0; i <= row; ++i) PostMessageW(editor, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
+    send(WM_RBUTTONDOWN, MK_RBUTTON, px(180), px(559));
+  };
+  choose(0);
+  expectCalls({begin(kNoiseLevelId), perform(kNoiseLevelId, 0.75), end(kNoiseLevelId)});
+  pair->handler().clear();
+
+  // "Type a value...": the window takes the keyboard focus, and the typed text is one edit.
+  SetFocus(host);
+  choose(1);
+  EXPECT_EQ(GetFocus(), editor);
+  EXPECT_TRUE(calls().empty());
+  SendMessageW(editor, WM_CHAR, L'4', 0);
+  SendMessageW(editor, WM_CHAR, L'0', 0);
+  SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
+  expectCalls({begin(kNoiseLevelId), perform(kNoiseLevelId, 0.4), end(kNoiseLevelId)});
+  EXPECT_EQ(GetFocus(), host) << "the focus went back";
+
+  // Escape cancels; a right-click away from the controls opens nothing.
+  pair->handler().clear();
+  choose(1);
+  SendMessageW(editor, WM_CHAR, L'9', 0);
+  SendMessageW(editor, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageW(editor, WM_KEYDOWN, VK_ESCAPE, 0);
+  send(WM_RBUTTONDOWN, MK_RBUTTON, px(520), px(30));
+  pump(50);
+  EXPECT_TRUE(calls().empty());
+  EXPECT_EQ(GetFocus(), host);
+}
+
 TEST_F(EditorWindowTest, RandomInputThroughTheWindowKeepsTheGesturesPairedAndUnnested) {
   test::GesturePairing pairing;
   bool shift = false;

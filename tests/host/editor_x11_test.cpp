@@ -471,6 +471,61 @@ TEST_F(EditorX11Test, ThePresetMenuOpensUnderThePresetFieldAndAPickedPresetIsOne
   for (const ParamId id : kSoundParams) EXPECT_NEAR(pair->controller()->getParamNormalized(id), chosen[id], 1e-12);
 }
 
+TEST_F(EditorX11Test, ARightClickOnAControlOpensTheEditorsMenuWhoseItemsResetOrTakeATypedValue) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  Display* display = editor->parent.display();
+  pair->controller()->setParamNormalized(kNoiseLevelId, 0.2);
+  const MenuMetrics metrics = menuMetrics(1.0);
+  const auto rowY = [&](int row) {
+    return static_cast<int>(metrics.padding + metrics.rowHeight * static_cast<float>(row) + metrics.rowHeight / 2);
+  };
+  // The host has no menu of its own (no IComponentHandler3): the editor's opens at the click.
+  const auto chooseRow = [&](int row) {
+    moveTo(180, 559);
+    input.click(3);
+    ASSERT_TRUE(runUntil([&] { return popupMenus(display).size() == 1; })) << "no menu opened";
+    const auto [menuX, menuY] = screenOrigin(display, popupMenus(display).front());
+    EXPECT_EQ(std::make_pair(menuX, menuY), std::make_pair(editor->screenX(180), editor->screenY(559)));
+    input.moveTo(menuX + 40, menuY + rowY(row));
+    loop.runFor(50);
+    input.click();
+    ASSERT_TRUE(runUntil([&] { return popupMenus(display).empty(); }));
+  };
+  ASSERT_NO_FATAL_FAILURE(chooseRow(0));
+  ASSERT_TRUE(handlerCalls(3));
+  expectCalls({begin(kNoiseLevelId), perform(kNoiseLevelId, 0.75), end(kNoiseLevelId)});
+  pair->handler().clear();
+
+  // "Type a value...": the editor's window takes the keyboard focus, and the typed text is one edit.
+  Window focusBefore = None;
+  int revert = 0;
+  XGetInputFocus(display, &focusBefore, &revert);
+  ASSERT_NO_FATAL_FAILURE(chooseRow(1));
+  ASSERT_TRUE(runUntil([&] {
+    Window focus = None;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == editor->window();
+  })) << "the field did not take the focus";
+  for (const char* key : {"4", "0", "Return"}) {
+    input.keyDown(key);
+    input.keyUp(key);
+  }
+  ASSERT_TRUE(handlerCalls(3));
+  expectCalls({begin(kNoiseLevelId), perform(kNoiseLevelId, 0.4), end(kNoiseLevelId)});
+  ASSERT_TRUE(runUntil([&] {
+    Window focus = None;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == focusBefore;
+  })) << "the focus did not go back";
+  EXPECT_TRUE(inputFree()) << "nothing grabbed the keyboard";
+
+  // A right-click away from the controls opens nothing.
+  moveTo(520, 30);
+  input.click(3);
+  loop.runFor(100);
+  EXPECT_TRUE(popupMenus(display).empty());
+}
+
 // The user preset folder below a data home of the test's own, and a PATH of stub programs.
 class EditorDialogTest : public EditorX11Test {
  protected:

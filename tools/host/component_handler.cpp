@@ -44,10 +44,24 @@ tresult PLUGIN_API RecordingComponentHandler::finishGroupEdit() {
   return record({HandlerCallKind::finishGroupEdit});
 }
 
+Steinberg::Vst::IContextMenu* PLUGIN_API RecordingComponentHandler::createContextMenu(Steinberg::IPlugView* /*plugView*/,
+                                                                                     const ParamID* paramID) {
+  record({HandlerCallKind::createContextMenu, paramID != nullptr ? *paramID : 0});
+  if (!offersContextMenus) return nullptr;
+  lastContextMenu = Steinberg::owned(new RecordingContextMenu(hostMenuItems));
+  lastContextMenu->chooseOnPopup = chooseOnPopup;
+  // The caller gets a reference of its own.
+  lastContextMenu->addRef();
+  return lastContextMenu;
+}
+
 tresult PLUGIN_API RecordingComponentHandler::queryInterface(const Steinberg::TUID _iid, void** obj) {
   QUERY_INTERFACE(_iid, obj, Steinberg::FUnknown::iid, Steinberg::Vst::IComponentHandler)
   QUERY_INTERFACE(_iid, obj, Steinberg::Vst::IComponentHandler::iid, Steinberg::Vst::IComponentHandler)
   QUERY_INTERFACE(_iid, obj, Steinberg::Vst::IComponentHandler2::iid, Steinberg::Vst::IComponentHandler2)
+  if (offersContextMenus) {
+    QUERY_INTERFACE(_iid, obj, Steinberg::Vst::IComponentHandler3::iid, Steinberg::Vst::IComponentHandler3)
+  }
   *obj = nullptr;
   return Steinberg::kNoInterface;
 }
