@@ -78,6 +78,7 @@ class Editor : public Steinberg::Vst::EditorView,
   void onRightButtonDown(int x, int y) override { interaction_.onRightButtonDown(x, y); }
   bool onKeyDown(const KeyStroke& press) override { return interaction_.onKeyDown(press); }
   void onFocusLost() override { interaction_.onFocusLost(); }
+  bool takesKeys() const override { return interaction_.valueEntryField() != nullptr; }
 
   /// Keys the host forwards: those the editor uses at the moment (typing in a value field) are
   /// kResultTrue, every other key kResultFalse, so that the host's shortcuts keep working.

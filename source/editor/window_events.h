@@ -39,6 +39,8 @@ class WindowEvents {
 
   /// A key press; true when the receiver used it, false to leave it to the host.
   virtual bool onKeyDown(const KeyStroke& /*press*/) { return false; }
+  /// Whether the receiver takes keys now: every key while it does, since a field is open.
+  virtual bool takesKeys() const { return false; }
   /// The window lost the keyboard focus.
   virtual void onFocusLost() {}
 

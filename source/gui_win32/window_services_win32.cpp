@@ -62,6 +62,13 @@ constexpr const wchar_t* kFocusBeforeProperty = L"FocusBefore";
 
 bool shortcutHeld() { return GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0; }
 
+// A key the editor does not use, while its window has the focus, goes on to the host's window,
+// whose shortcuts then keep working.
+LRESULT toHost(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (HWND parent = GetParent(window)) return SendMessageW(parent, message, wparam, lparam);
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
 LRESULT handleMessage(HWND window, WindowEvents& events, UINT message, WPARAM wparam, LPARAM lparam) {
   const int x = GET_X_LPARAM(lparam);
   const int y = GET_Y_LPARAM(lparam);
@@ -91,16 +98,21 @@ LRESULT handleMessage(HWND window, WindowEvents& events, UINT message, WPARAM wp
       const KeyStroke stroke = keyStrokeFromVirtualKey(static_cast<UINT>(wparam), shortcutHeld());
       // Typed characters come as WM_CHAR, which TranslateMessage makes of the unused presses.
       if (stroke.key != EditKey::none && events.onKeyDown(stroke)) return 0;
-      return DefWindowProcW(window, message, wparam, lparam);
+      return toHost(window, message, wparam, lparam);
     }
     case WM_CHAR: {
       const KeyStroke stroke = keyStrokeFromCharacter(static_cast<wchar_t>(wparam), shortcutHeld());
       if (stroke.key != EditKey::none && events.onKeyDown(stroke)) return 0;
-      return DefWindowProcW(window, message, wparam, lparam);
+      return toHost(window, message, wparam, lparam);
     }
-    // Keys for the window while it has the focus, also inside a host's dialog box, whose
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR: return toHost(window, message, wparam, lparam);
+    // While a field is open every key is the window's, also inside a host's dialog box, whose
     // IsDialogMessage would otherwise take Enter and Escape.
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE:
+      return events.takesKeys() ? DLGC_WANTALLKEYS | DLGC_WANTCHARS : DefWindowProcW(window, message, wparam, lparam);
     case WM_KILLFOCUS: events.onFocusLost(); return 0;
     case WM_CAPTURECHANGED: events.onCaptureChanged(); return 0;
     case WM_MOUSELEAVE: events.onMouseLeave(); return 0;

@@ -401,8 +401,12 @@ TEST_F(EditorWindowTest, ARightClickOnAControlOpensTheEditorsMenuWhoseItemsReset
   choose(1);
   EXPECT_EQ(GetFocus(), editor);
   EXPECT_TRUE(calls().empty());
+  // Keys the field does not use go on to the host's window, whose shortcuts keep working.
+  test::hostKeyMessages().clear();
+  SendMessageW(editor, WM_KEYDOWN, VK_F5, 0);
   SendMessageW(editor, WM_CHAR, L'4', 0);
   SendMessageW(editor, WM_CHAR, L'0', 0);
+  EXPECT_EQ(test::hostKeyMessages(), (std::vector<test::HostKeyMessage>{{WM_KEYDOWN, VK_F5}}));
   SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
   expectCalls({begin(kNoiseLevelId), perform(kNoiseLevelId, 0.4), end(kNoiseLevelId)});
   EXPECT_EQ(GetFocus(), host) << "the focus went back";
