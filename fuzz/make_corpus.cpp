@@ -18,7 +18,7 @@
 #include "controller/controller_state.h"
 #include "fuzz_io.h"
 #include "param_text_input.h"
-#include "params/component_state.h"
+#include "vst/component_state.h"
 #include "params/parameter_table.h"
 #include "params/value_mapping.h"
 #include "params/value_text.h"

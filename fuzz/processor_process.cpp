@@ -17,7 +17,7 @@
 
 #include "processor/processor.h"
 #include "fuzz_check.h"
-#include "params/component_state.h"
+#include "vst/component_state.h"
 #include "params/value_mapping.h"
 #include "process_script.h"
 #include "streams.h"

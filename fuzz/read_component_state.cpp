@@ -11,7 +11,7 @@
 #include <span>
 
 #include "fuzz_check.h"
-#include "params/component_state.h"
+#include "vst/component_state.h"
 #include "params/value_mapping.h"
 #include "presets/little_endian.h"
 #include "streams.h"

@@ -2,7 +2,7 @@
 
 #include "params/command_params.h"
 #include "params/parameter_table.h"
-#include "params/text_conversion.h"
+#include "vst/text_conversion.h"
 #include "params/value_mapping.h"
 
 namespace riser {

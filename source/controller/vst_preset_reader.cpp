@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "controller/controller_state.h"
-#include "params/component_state.h"
+#include "vst/component_state.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/vstpresetfile.h"
 #include "sdk/class_ids.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "params/text_conversion.h"
+#include "vst/text_conversion.h"
 
 namespace riser {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "params/command_params.h"
-#include "params/component_state.h"
+#include "vst/component_state.h"
 #include "params/value_mapping.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "processor/block_input.h"

@@ -30,7 +30,7 @@
 #include "export_sound.h"
 #include "identity/identity.h"
 #include "params/command_params.h"
-#include "params/component_state.h"
+#include "vst/component_state.h"
 #include "params/param_ids.h"
 #include "params/parameter_table.h"
 #include "params/value_mapping.h"

@@ -16,7 +16,7 @@
 #include "controller/host_quirks.h"
 #include "host/component_handler.h"
 #include "params/command_params.h"
-#include "params/component_state.h"
+#include "vst/component_state.h"
 #include "params/value_mapping.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "presets/factory_bank.h"

@@ -11,7 +11,7 @@
 
 #include "interaction_test_support.h"
 #include "params/command_params.h"
-#include "params/component_state.h"
+#include "vst/component_state.h"
 #include "params/value_mapping.h"
 #include "params/value_text.h"
 #include "public.sdk/source/common/memorystream.h"

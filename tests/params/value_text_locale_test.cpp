@@ -11,7 +11,7 @@
 #include "number_samples.h"
 #include "params/number_text.h"
 #include "params/parameter_table.h"
-#include "params/text_conversion.h"
+#include "vst/text_conversion.h"
 #include "params/value_mapping.h"
 #include "params/value_text.h"
 #include "scoped_locale.h"

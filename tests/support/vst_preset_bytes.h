@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "params/component_state.h"
+#include "vst/component_state.h"
 #include "presets/preset_data.h"
 #include "public.sdk/source/common/memorystream.h"
 #include "sdk/class_ids.h"

@@ -15,7 +15,7 @@
 #include "host/parameter_changes.h"
 #include "host/plugin_pair.h"
 #include "host/process_context.h"
-#include "params/component_state.h"
+#include "vst/component_state.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "render/render_length.h"
 

@@ -1,6 +1,6 @@
 // Host UTF-16 strings to ASCII and back.
 
-#include "params/text_conversion.h"
+#include "vst/text_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "params/text_conversion.h"
+#include "vst/text_conversion.h"
 
 namespace riser {
 

@@ -1,6 +1,6 @@
 // The processor's component state stream: layout, writer and reader.
 
-#include "params/component_state.h"
+#include "vst/component_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "params/component_state.h"
+#include "vst/component_state.h"
 
 #include <cmath>
 
