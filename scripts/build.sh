@@ -6,6 +6,8 @@ target=${1:?linux or windows}
 build=${2:-$root/build/$target}
 shift $(( $# > 1 ? 2 : 1 ))
 jobs=$(nproc 2>/dev/null || echo 2)
+# shellcheck source=quiet.sh
+. "$root/scripts/quiet.sh"
 
 args=(-S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release)
 if [ "$target" = windows ]; then
@@ -15,10 +17,10 @@ if [ "$target" = windows ]; then
   # brought up to date here; a tree that does not exist yet is configured for it.
   native=${ASCENTRA_NATIVE_BUILD:-$(dirname "$build")/linux}
   if [ ! -f "$native/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    quiet cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release
   fi
-  cmake --build "$native" -j "$jobs" --target ascentra-snapshot >/dev/null
+  quiet cmake --build "$native" -j "$jobs" --target ascentra-snapshot
   args+=(-DASCENTRA_NATIVE_TOOLS_DIR="$(cd "$native" && pwd)")
 fi
-cmake "${args[@]}" "$@" >/dev/null
+quiet cmake "${args[@]}" "$@"
 cmake --build "$build" -j "$jobs"

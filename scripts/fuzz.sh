@@ -11,11 +11,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/fuzz}
 seconds=${2:-30}
 jobs=$(nproc 2>/dev/null || echo 2)
+# shellcheck source=quiet.sh
+. "$root/scripts/quiet.sh"
 
 # Lightly optimised with line tables, like the sanitizer trees; only the fuzz targets are built.
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang-14 CXX=clang++-14 quiet cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DASCENTRA_FUZZ=ON -DASCENTRA_TESTS=OFF -DASCENTRA_BENCH=OFF >/dev/null
+  -DASCENTRA_FUZZ=ON -DASCENTRA_TESTS=OFF -DASCENTRA_BENCH=OFF
 cmake --build "$build" -j "$jobs" --target ascentra_fuzzers
 
 targets=()

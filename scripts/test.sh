@@ -10,6 +10,8 @@ builds=${ASCENTRA_BUILD_ROOT:-$root/build}
 "$root/scripts/install-deps.sh" all
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# shellcheck source=quiet.sh
+. "$root/scripts/quiet.sh"
 status=0
 start=$(date +%s)
 lap=$start
@@ -29,9 +31,9 @@ timed "build"
 # The sanitizer trees: lightly optimised, line tables for the reports, no benchmarks. The
 # ThreadSanitizer tree builds only the bundle and the program that processes on two threads.
 sanitized_tree() {
-  cmake -S "$root" -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  quiet cmake -S "$root" -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-    -DASCENTRA_BENCH=OFF -DASCENTRA_SANITIZE="$2" >/dev/null
+    -DASCENTRA_BENCH=OFF -DASCENTRA_SANITIZE="$2"
 }
 sanitized_tree "$builds/linux-asan" address,undefined
 cmake --build "$builds/linux-asan" -j "$jobs"
