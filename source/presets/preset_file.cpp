@@ -55,6 +55,55 @@ void removeQuietly(FileOperations& files, const std::filesystem::path& path) noe
   }
 }
 
+/// The temporary file of one save. Whichever way the save ends, an exception included, the file
+/// is closed if it is still open and removed unless it was kept (moved onto the target). Only a
+/// file this save created is ever removed: a name that was taken belongs to someone else (a live
+/// save or a crashed one's leftover).
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(FileOperations& files) : files_(files) {}
+  ~TemporaryFile() {
+    // An open handle first: Windows cannot delete a file that is still open without sharing.
+    if (open_) closeQuietly(files_, handle_);
+    if (created_ && !kept_) removeQuietly(files_, path_);
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  CreateResult create(const std::filesystem::path& path) {
+    const CreateResult result = files_.createNew(path, handle_);
+    if (result == CreateResult::kCreated) {
+      path_ = path;
+      created_ = true;
+      open_ = true;
+    }
+    return result;
+  }
+  /// Writes all of the bytes; false when the write fell short.
+  bool write(const std::vector<std::uint8_t>& bytes) {
+    std::size_t written = 0;
+    return files_.write(handle_, bytes, written) && written == bytes.size();
+  }
+  /// Flushes and closes the file; false when either failed.
+  bool finish() {
+    const bool flushed = files_.flush(handle_);
+    open_ = false;
+    const bool closed = files_.close(handle_);
+    return flushed && closed;
+  }
+  const std::filesystem::path& path() const { return path_; }
+  /// The file now lives on under another name: nothing is removed.
+  void keep() { kept_ = true; }
+
+ private:
+  FileOperations& files_;
+  FileHandle handle_{};
+  std::filesystem::path path_;
+  bool created_ = false;
+  bool open_ = false;
+  bool kept_ = false;
+};
+
 // The waits between attempts at a replace that is refused for the moment (a virus scanner, an
 // indexer or a sync client that opened a file briefly, or another save replacing the same
 // target): growing, about a second in all.
@@ -160,59 +209,27 @@ bool savePresetFile(const std::filesystem::path& target, const PresetData& prese
 
 bool savePresetFile(const std::filesystem::path& target, const PresetData& preset, std::string& error,
                     FileOperations& files) {
-  std::filesystem::path temporary;
-  FileHandle handle{};
-  bool open = false;
-  // Set only once this save has made the temporary file: a name that was taken belongs to
-  // someone else (a live save or a crashed one's leftover) and is never removed.
-  bool created = false;
   try {
     std::vector<std::uint8_t> blob;
     if (!encodePresetBlob(preset, blob, error)) return false;
 
     if (target.filename().empty()) return fail(error, kNoFileNameMessage);
 
+    TemporaryFile temporary(files);
     const std::uint32_t processId = files.currentProcessId();
     CreateResult result = CreateResult::kNameTaken;
     for (int attempt = 0; attempt < kSaveAttempts && result == CreateResult::kNameTaken; ++attempt) {
       const std::uint32_t counter = tempSaveCounter.fetch_add(1);
-      temporary = temporaryPresetPath(target, processId, counter);
-      result = files.createNew(temporary, handle);
+      result = temporary.create(temporaryPresetPath(target, processId, counter));
     }
     if (result == CreateResult::kNameTaken) return fail(error, kNoTemporaryNameMessage);
     if (result == CreateResult::kFailed) return fail(error, kCannotCreateMessage);
-    created = true;
-    open = true;
 
-    std::size_t written = 0;
-    const bool wrote = files.write(handle, blob, written) && written == blob.size();
-    if (!wrote) {
-      open = false;
-      files.close(handle);
-      created = false;
-      removeQuietly(files, temporary);
-      return fail(error, kFinishMessage);
-    }
-
-    const bool flushed = files.flush(handle);
-    open = false;
-    const bool closed = files.close(handle);
-    if (!flushed || !closed) {
-      created = false;
-      removeQuietly(files, temporary);
-      return fail(error, kFinishMessage);
-    }
-
-    if (!replaceWithRetries(files, temporary, target)) {
-      created = false;
-      removeQuietly(files, temporary);
-      return fail(error, kFinishMessage);
-    }
+    if (!temporary.write(blob) || !temporary.finish()) return fail(error, kFinishMessage);
+    if (!replaceWithRetries(files, temporary.path(), target)) return fail(error, kFinishMessage);
+    temporary.keep();
     return true;
   } catch (...) {
-    // An open handle first: Windows cannot delete a file that is still open without sharing.
-    if (open) closeQuietly(files, handle);
-    if (created) removeQuietly(files, temporary);
     return fail(error, kSaveUnexpectedMessage);
   }
 }
