@@ -15,9 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/png_size.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using riser::test::pngSize;
 
 std::string gTool;  // set by main
 
@@ -30,19 +33,6 @@ std::string shellQuoted(const std::string& s) {
 std::string readBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Width and height from a PNG's header; 0 x 0 when it is no PNG.
-std::pair<std::uint32_t, std::uint32_t> pngSize(const std::string& png) {
-  if (png.size() < 24 || png.substr(0, 8) != std::string("\x89PNG\r\n\x1a\n", 8) || png.substr(12, 4) != "IHDR") {
-    return {0, 0};
-  }
-  const auto be32 = [&](std::size_t at) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(png[at + i]);
-    return v;
-  };
-  return {be32(16), be32(20)};
 }
 
 class SnapshotTool : public ::testing::Test {

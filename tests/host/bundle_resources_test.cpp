@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bundle_fixture.h"
+#include "support/png_size.h"
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -30,23 +31,11 @@ using Json = nlohmann::ordered_json;
 using namespace riser::hosttest;
 
 namespace fs = std::filesystem;
+using riser::test::pngSize;
 
 std::string readText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Width and height from a PNG's IHDR chunk; 0 x 0 when the file is no PNG.
-std::pair<std::uint32_t, std::uint32_t> pngSize(const std::string& png) {
-  if (png.size() < 24 || png.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) != 0 || png.compare(12, 4, "IHDR") != 0) {
-    return {0, 0};
-  }
-  const auto be32 = [&](std::size_t at) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(png[at + i]);
-    return v;
-  };
-  return {be32(16), be32(20)};
 }
 
 std::string text(const char8* field, std::size_t size) { return std::string(field, strnlen(field, size)); }

@@ -21,6 +21,7 @@
 
 #include "presets/factory_bank.h"
 #include "presets/preset_file.h"
+#include "support/png_size.h"
 
 namespace {
 
@@ -68,16 +69,7 @@ double peakOf(const WavData& wav) {
 
 // Width and height from a PNG's header; 0 x 0 when it is no PNG.
 std::pair<std::uint32_t, std::uint32_t> pngSize(const fs::path& p) {
-  const std::string png = readText(p);
-  if (png.size() < 24 || png.substr(0, 8) != std::string("\x89PNG\r\n\x1a\n", 8) || png.substr(12, 4) != "IHDR") {
-    return {0, 0};
-  }
-  auto be32 = [&](std::size_t at) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(png[at + i]);
-    return v;
-  };
-  return {be32(16), be32(20)};
+  return riser::test::pngSize(readText(p));
 }
 
 class RenderTool : public ::testing::Test {

@@ -103,13 +103,7 @@ bool writeOverview(const std::filesystem::path& path, const std::string& title, 
     text(cr, x, captionY + 38.0, fitted(cr, item.detail, kOverviewCellWidth));
   }
 
-  cairo_surface_flush(surface.get());
-  const cairo_status_t written = cairo_surface_write_to_png(surface.get(), path.c_str());
-  if (written != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + inQuotes(path.string()) + ": " + cairo_status_to_string(written);
-    return false;
-  }
-  return true;
+  return writePng(surface.get(), path, error);
 }
 
 }  // namespace riser::render

@@ -9,7 +9,6 @@
 #include <memory>
 #include <numbers>
 
-#include "cli/quoted_text.h"
 #include "params/number_text.h"
 #include "render/axis_ticks.h"
 #include "render/cairo_draw.h"
@@ -17,7 +16,6 @@
 
 namespace riser::render {
 
-using cli::inQuotes;
 
 namespace {
 
@@ -363,13 +361,7 @@ bool writePicture(const std::filesystem::path& path, const RenderedAudio& audio,
   setColor(cr, kText);
   text(cr, kMarginLeft + plotW / 2.0, axisY + 40.0, "time (s)", 0.5);
 
-  cairo_surface_flush(surface.get());
-  const cairo_status_t written = cairo_surface_write_to_png(surface.get(), path.c_str());
-  if (written != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + inQuotes(path.string()) + ": " + cairo_status_to_string(written);
-    return false;
-  }
-  return true;
+  return writePng(surface.get(), path, error);
 }
 
 }  // namespace riser::render
