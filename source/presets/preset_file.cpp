@@ -80,7 +80,7 @@ class TemporaryFile {
     return result;
   }
   /// Writes all of the bytes; false when the write fell short.
-  bool write(const std::vector<std::uint8_t>& bytes) {
+  bool write(std::span<const std::uint8_t> bytes) {
     std::size_t written = 0;
     return files_.write(handle_, bytes, written) && written == bytes.size();
   }
@@ -212,7 +212,15 @@ bool savePresetFile(const std::filesystem::path& target, const PresetData& prese
   try {
     std::vector<std::uint8_t> blob;
     if (!encodePresetBlob(preset, blob, error)) return false;
+    return saveFileBytes(target, blob, error, files);
+  } catch (...) {
+    return fail(error, kSaveUnexpectedMessage);
+  }
+}
 
+bool saveFileBytes(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, std::string& error,
+                   FileOperations& files) {
+  try {
     if (target.filename().empty()) return fail(error, kNoFileNameMessage);
 
     TemporaryFile temporary(files);
@@ -225,7 +233,7 @@ bool savePresetFile(const std::filesystem::path& target, const PresetData& prese
     if (result == CreateResult::kNameTaken) return fail(error, kNoTemporaryNameMessage);
     if (result == CreateResult::kFailed) return fail(error, kCannotCreateMessage);
 
-    if (!temporary.write(blob) || !temporary.finish()) return fail(error, kFinishMessage);
+    if (!temporary.write(bytes) || !temporary.finish()) return fail(error, kFinishMessage);
     if (!replaceWithRetries(files, temporary.path(), target)) return fail(error, kFinishMessage);
     temporary.keep();
     return true;

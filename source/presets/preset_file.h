@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <istream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,5 +53,9 @@ bool savePresetFile(const std::filesystem::path& target, const PresetData& prese
 /// The same save over the given file operations.
 bool savePresetFile(const std::filesystem::path& target, const PresetData& preset, std::string& error,
                     FileOperations& files);
+
+/// The atomic save of any bytes, as savePresetFile saves a preset's, with its messages.
+bool saveFileBytes(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, std::string& error,
+                   FileOperations& files);
 
 }  // namespace riser
