@@ -1,9 +1,9 @@
 #pragma once
-// Everything the editor asks of the window system, behind one seam: its child window, the
-// refresh timer, repaints, mouse capture and leave tracking, the pointer's position, the Shift
-// key, popup menus, file dialogs, warning boxes and opening a folder in the file manager. The
-// window system in turn delivers paints, timer ticks and mouse events to a WindowEvents
-// receiver.
+// Everything the editor asks of the window system, behind one seam: the desktop's scale, its
+// child window, the refresh timer, repaints, mouse capture and leave tracking, the pointer's
+// position, the Shift key, popup menus, file dialogs, warning boxes and opening a folder in the
+// file manager. The window system in turn delivers paints, timer ticks and mouse events to a
+// WindowEvents receiver.
 //
 // Every call takes the window it concerns, so one implementation serves any number of editors.
 // Texts are UTF-8; an implementation converts them at the window-system boundary.
@@ -46,6 +46,11 @@ class WindowServices : public MessageBoxes {
   /// serve it themselves, as most window systems' do. The X11 services make a set on the
   /// host's run loop, which only the frame hands out.
   virtual std::unique_ptr<WindowServices> servicesForFrame(Steinberg::IPlugFrame* /*frame*/) { return nullptr; }
+
+  /// The scale the desktop asks of programs (2: twice the pixels), for an editor whose host
+  /// gives no content scale: 1 where the window system has no such setting or where hosts give
+  /// the scale themselves (Win32).
+  virtual double systemScale() { return 1.0; }
 
   /// Starts the drawing library for one editor; 0 when it did not start. Painting still
   /// works without it, it just draws nothing.

@@ -1,5 +1,6 @@
 #include "gui_x11/x11_window_services.h"
 
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "gui_x11/child_process.h"
 #include "gui_x11/x11_popup_menu.h"
 #include "gui_x11/x11_window.h"
+#include "gui_x11/xft_dpi.h"
 
 namespace riser {
 
@@ -27,6 +29,16 @@ std::unique_ptr<WindowServices> X11WindowServices::servicesForFrame(Steinberg::I
   const Steinberg::FUnknownPtr<Steinberg::Linux::IRunLoop> loop(frame);
   if (!loop) return nullptr;
   return std::make_unique<X11WindowServices>(*loop);
+}
+
+double X11WindowServices::systemScale() {
+  // A connection of its own, for this question only: the services may have no window yet.
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 1.0;
+  const char* resources = XResourceManagerString(display);
+  const double scale = resources != nullptr ? scaleFromXftDpi(resources) : 1.0;
+  XCloseDisplay(display);
+  return scale;
 }
 
 X11WindowServices::~X11WindowServices() {

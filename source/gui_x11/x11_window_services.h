@@ -35,6 +35,9 @@ class X11WindowServices final : public WindowServices {
   X11WindowServices& operator=(const X11WindowServices&) = delete;
 
   const char* platformType() const override { return "X11EmbedWindowID"; }
+  /// The Xft.dpi resource of the X server of DISPLAY, over 96; 1 without the resource or the
+  /// server.
+  double systemScale() override;
   /// Services on the run loop that the frame hands out (Steinberg::Linux::IRunLoop); none
   /// without one, and then these make no window either.
   std::unique_ptr<WindowServices> servicesForFrame(Steinberg::IPlugFrame* frame) override;

@@ -69,6 +69,7 @@ class FakeWindowServices final : public WindowServices {
   std::uintptr_t graphicsToken = 0x5EED;
   bool failWindowCreation = false;
   bool shiftDown = false;
+  double systemScaleAnswer = 1.0;              // the desktop's scale
   Point screenOrigin{0, 0};                    // where client (0, 0) lies on the screen
   std::optional<Point> pointer;                // where the pointer is, in client pixels; none: unknown
   std::deque<int> menuAnswers;                 // one per showPopupMenu; 0 (dismissed) once used up
@@ -112,6 +113,7 @@ class FakeWindowServices final : public WindowServices {
   bool finishDialog();
 
   const char* platformType() const override { return platformTypeAnswer; }
+  double systemScale() override { return systemScaleAnswer; }
   std::unique_ptr<WindowServices> servicesForFrame(Steinberg::IPlugFrame* frame) override {
     return servicesForFrameAnswer ? servicesForFrameAnswer(frame) : nullptr;
   }
