@@ -51,6 +51,8 @@ class Canvas {
 
   /// Multiplies the world transform by a scale, applied before the current transform.
   virtual void scaleWorld(float sx, float sy) = 0;
+  /// Multiplies the world transform by a move, applied before the current transform.
+  virtual void translateWorld(float dx, float dy) = 0;
   /// Sets every pixel of the surface to the colour, whatever the transform.
   virtual void clear(Argb colour) = 0;
   virtual void fillRect(const Rect& box, Argb colour) = 0;

@@ -1,7 +1,12 @@
 #include "editor/editor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include "editor/key_stroke.h"
@@ -9,6 +14,7 @@
 #include "editor/motion_graph.h"
 #include "editor/paint_editor.h"
 #include "editor/view_size.h"
+#include "presets/editor_settings.h"
 
 namespace riser {
 
@@ -20,13 +26,40 @@ bool sameSize(const ViewRect& a, const ViewRect& b) {
   return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight();
 }
 
+// The settings file below the data folder the source gives; none when it gives none.
+std::optional<std::filesystem::path> settingsFileOf(const UserFolderBaseSource& base) {
+  try {
+    if (base) {
+      if (const std::optional<std::filesystem::path> folder = base(nullptr)) return editorSettingsFile(*folder);
+    }
+  } catch (...) {
+    // Counts as a folder that cannot be told: the editor keeps its defaults.
+  }
+  return std::nullopt;
+}
+
+// An extent of a host's rectangle, which may be reversed or wider than an int holds.
+int extent(int32 from, int32 to) {
+  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} - from, 0, std::numeric_limits<int>::max()));
+}
+
 }  // namespace
 
-Editor::Editor(EditorController& controller, WindowServices& services)
+Editor::Editor(EditorController& controller, WindowServices& services, UserFolderBaseSource settingsBase)
     : EditorView(controller.editController(), nullptr),
       services_(services),
-      controller_(&controller) {
-  setRect(ViewRect(0, 0, kDesignWidth, kDesignHeight));
+      controller_(&controller),
+      settingsBase_(std::move(settingsBase)) {
+  const double desktop = services_.systemScale();
+  if (std::isfinite(desktop) && desktop > 0.0) hostScale_ = desktop;
+  if (const std::optional<std::filesystem::path> file = settingsFileOf(settingsBase_)) {
+    userScale_ = readEditorSettings(*file).userScale;
+  }
+  // Both scales are finite and above 0, so there is a size; the host reads it with getSize.
+  const ScaledViewSize size = viewSizeForScale(userScale_ * hostScale_).value_or(ScaledViewSize{});
+  contentScale_ = size.scale;
+  scaledSize_ = ViewRect(0, 0, size.width, size.height);
+  setRect(scaledSize_);
   // Without a token the editor still works; its paints just draw nothing.
   graphicsToken_ = services_.startGraphics();
 }
@@ -79,13 +112,22 @@ tresult PLUGIN_API Editor::removed() {
 
 tresult PLUGIN_API Editor::onSize(ViewRect* newSize) {
   if (newSize == nullptr) return kInvalidArgument;
-  rect = *newSize;
-  hostSize_ = *newSize;
-  if (window_ != nullptr) {
-    services().setWindowSize(window_, newSize->getWidth(), newSize->getHeight());
-    services().invalidate(window_);
-  }
+  sizeAnswered_ = true;
+  takeSize(*newSize);
   return kResultOk;
+}
+
+tresult PLUGIN_API Editor::checkSizeConstraint(ViewRect* wanted) {
+  if (wanted == nullptr) return kInvalidArgument;
+  const ViewSize size =
+      constrainedViewSize(extent(wanted->left, wanted->right), extent(wanted->top, wanted->bottom));
+  // The far corner moves; the near one too when the far one would not fit in an int.
+  constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max();
+  wanted->left = std::min(wanted->left, kLast - size.width);
+  wanted->top = std::min(wanted->top, kLast - size.height);
+  wanted->right = wanted->left + size.width;
+  wanted->bottom = wanted->top + size.height;
+  return kResultTrue;
 }
 
 tresult PLUGIN_API Editor::getSize(ViewRect* size) {
@@ -95,8 +137,15 @@ tresult PLUGIN_API Editor::getSize(ViewRect* size) {
 }
 
 tresult PLUGIN_API Editor::setContentScaleFactor(ScaleFactor factor) {
-  const std::optional<ScaledViewSize> size = scaledViewSize(factor);
-  if (!size) return kInvalidArgument;
+  if (!std::isfinite(factor) || !(factor > 0.0f)) return kInvalidArgument;
+  hostScale_ = static_cast<double>(factor);
+  askScaledSize();
+  return kResultOk;
+}
+
+void Editor::askScaledSize() {
+  const std::optional<ScaledViewSize> size = viewSizeForScale(userScale_ * hostScale_);
+  if (!size) return;
   contentScale_ = size->scale;
   scaledSize_ = ViewRect(0, 0, size->width, size->height);
   if (plugFrame != nullptr) {
@@ -106,7 +155,38 @@ tresult PLUGIN_API Editor::setContentScaleFactor(ScaleFactor factor) {
   } else {
     rect = scaledSize_;
   }
-  return kResultOk;
+}
+
+void Editor::requestSize(int width, int height) {
+  const ViewRect wanted(0, 0, width, height);
+  if (plugFrame != nullptr) {
+    sizeAnswered_ = false;
+    ViewRect asked = wanted;
+    if (plugFrame->resizeView(this, &asked) != kResultTrue) return;
+    // Some hosts agree and resize their window without calling onSize back.
+    if (!sizeAnswered_) takeSize(wanted);
+  } else {
+    takeSize(wanted);
+  }
+  scaledSize_ = wanted;
+  contentScale_ = fittedPlacement(width, height).scale;
+}
+
+void Editor::takeSize(const ViewRect& size) {
+  rect = size;
+  hostSize_ = size;
+  if (window_ != nullptr) {
+    services().setWindowSize(window_, size.getWidth(), size.getHeight());
+    services().invalidate(window_);
+  }
+}
+
+void Editor::rememberSize() {
+  userScale_ = std::clamp(placement().scale / hostScale_, kMinUserScale, kMaxUserScale);
+  if (const std::optional<std::filesystem::path> file = settingsFileOf(settingsBase_)) {
+    // A settings file that cannot be written costs only the size of later editors.
+    writeEditorSettings(*file, EditorSettings{userScale_});
+  }
 }
 
 tresult PLUGIN_API Editor::onKeyDown(char16 key, int16 keyCode, int16 modifiers) {
@@ -120,7 +200,7 @@ tresult PLUGIN_API Editor::onKeyUp(char16 key, int16 keyCode, int16 modifiers) {
 IPtr<Vst::IContextMenu> Editor::hostContextMenu(Vst::ParamID id) { return controller_->createContextMenu(this, id); }
 
 void Editor::onPaint(Canvas& canvas, int width, int height) {
-  paintEditor(canvas, interaction_.paintState(palette_), *controller_, width, height);
+  paintEditor(canvas, interaction_.paintState(palette_), *controller_, fittedPlacement(width, height));
   if (const EditorMessage* message = interaction_.shownMessage()) drawMessagePanel(canvas, palette_, *message);
 }
 
@@ -149,11 +229,11 @@ void Editor::refreshFromController() {
     invalidate();
   } else if (positionChanged && window_ != nullptr) {
     // A playing phrase moves only its marker: twenty times a second, the graph alone repaints.
-    services().invalidatePart(window_, phraseMarkerPixels(rect.getWidth(), rect.getHeight()));
+    services().invalidatePart(window_, phraseMarkerPixels(placement(), rect.getWidth(), rect.getHeight()));
   }
 }
 
-PicturePlacement Editor::placement() const { return PicturePlacement{contentScale_, 0, 0}; }
+PicturePlacement Editor::placement() const { return fittedPlacement(rect.getWidth(), rect.getHeight()); }
 
 bool Editor::holdsClientPoint(int x, int y) const {
   return x >= 0 && y >= 0 && x < rect.getWidth() && y < rect.getHeight();

@@ -1,7 +1,10 @@
 #pragma once
 // The plug-in's own view: one window drawn by the editor itself on a fixed design canvas,
-// scaled to the host's content scale. It reads everything it shows from the controller and
-// sends every change to it as a host edit. Window-system calls go through WindowServices.
+// scaled to fit the window, which the host may give any size. Its first size is the user's
+// last choice (from the settings beside the user presets) times the host's content scale, or
+// the desktop's scale where the host gives none. It reads everything it shows from the
+// controller and sends every change to it as a host edit. Window-system calls go through
+// WindowServices.
 //
 // The view holds the window, its size and the refresh timer; what the user does in it is the
 // interaction's, and the preset bar's actions are the preset actions'.
@@ -20,6 +23,7 @@
 #include "editor/window_services.h"
 #include "params/param_ids.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "presets/preset_browser.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
 namespace riser {
@@ -33,9 +37,11 @@ class Editor : public Steinberg::Vst::EditorView,
                public WindowEvents,
                private EditorWindow {
  public:
-  /// A detached editor of the design size for `controller`, whose SDK controller it keeps a
-  /// reference to.
-  Editor(EditorController& controller, WindowServices& services);
+  /// A detached editor for `controller`, whose SDK controller it keeps a reference to, at the
+  /// size of the user's settings below the data folder `settingsBase` gives (none: the design
+  /// size) times the desktop's scale.
+  Editor(EditorController& controller, WindowServices& services,
+         UserFolderBaseSource settingsBase = systemUserFolderBase);
   /// Closes a window that the host left open, then stops the drawing library.
   ~Editor() override;
   Editor(const Editor&) = delete;
@@ -52,13 +58,20 @@ class Editor : public Steinberg::Vst::EditorView,
   /// Ends a knob drag, stops the timer and destroys the window, and with it what hangs on it:
   /// its menus, dialogs and warnings, and the services made for the attach.
   Steinberg::tresult PLUGIN_API removed() override;
-  /// Takes the host's new size and resizes the window to it.
+  /// Takes the host's new size, whatever it is, and resizes the window to it; the picture fits
+  /// into it at 4:3 with the background around it.
   Steinberg::tresult PLUGIN_API onSize(Steinberg::ViewRect* newSize) override;
+  /// Yes: the user may resize the host's window, or drag the editor's grip.
+  Steinberg::tresult PLUGIN_API canResize() override { return Steinberg::kResultTrue; }
+  /// Moves the rectangle's far corner to the nearest 4:3 size at a content scale of 0.5 to 3.
+  Steinberg::tresult PLUGIN_API checkSizeConstraint(Steinberg::ViewRect* wanted) override;
   /// The view rectangle, which the host then knows as the view's size.
   Steinberg::tresult PLUGIN_API getSize(Steinberg::ViewRect* size) override;
-  /// Scales the view: asks the host's frame for the scaled size, or takes it at once without one.
+  /// Scales the view by the factor in place of the desktop's scale, times the user's: asks the
+  /// host's frame for the scaled size, or takes it at once without one.
   Steinberg::tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) override;
 
+  /// Draws the editor fitted into the client area it is given.
   void onPaint(Canvas& canvas, int width, int height) override;
   void onTimer() override;
 
@@ -97,7 +110,11 @@ class Editor : public Steinberg::Vst::EditorView,
   EditorController* controller() const { return controller_; }
   NativeWindow window() const override { return window_; }
   std::uintptr_t graphicsToken() const { return graphicsToken_; }
+  /// The scale of the size the view asks for: the user's times the host's (or desktop's), or a
+  /// size chosen with the grip.
   double contentScale() const { return contentScale_; }
+  /// The user's size as a scale, before the host's content scale multiplies it.
+  double userScale() const { return userScale_; }
   const std::array<double, kParamCount>& valueCache() const { return valueCache_; }
   const std::string& presetText() const { return presetText_; }
   const EditorPalette& palette() const { return palette_; }
@@ -118,6 +135,14 @@ class Editor : public Steinberg::Vst::EditorView,
   bool holdsClientPoint(int x, int y) const override;
   void invalidate() override;
   Steinberg::IPtr<Steinberg::Vst::IContextMenu> hostContextMenu(Steinberg::Vst::ParamID id) override;
+  void requestSize(int width, int height) override;
+  void rememberSize() override;
+
+  /// Asks for the size of the user's scale times the host's: through the frame, which answers
+  /// with onSize, or at once without one.
+  void askScaledSize();
+  /// Takes a size as the host's own: the rectangle, what the host knows of it, and the window's.
+  void takeSize(const Steinberg::ViewRect& size);
 
   /// The teardown shared by removed and the destructor: drag, timer, window.
   void closeWindow();
@@ -127,9 +152,15 @@ class Editor : public Steinberg::Vst::EditorView,
   EditorController* controller_;
   NativeWindow window_ = nullptr;
   std::uintptr_t graphicsToken_ = 0;
+  UserFolderBaseSource settingsBase_;
   double contentScale_ = 1.0;
-  // The size for the content scale, and the size the host last learnt (from getSize or onSize):
-  // while they differ, the host's window has not been told the scaled size.
+  // The host's content scale once it gave one, the desktop's before; and the user's own.
+  double hostScale_ = 1.0;
+  double userScale_ = 1.0;
+  // Set by onSize: whether the host answered a request with it.
+  bool sizeAnswered_ = false;
+  // The size the view asks for, and the size the host last learnt (from getSize or onSize):
+  // while they differ, the host's window has not been told the size asked for.
   Steinberg::ViewRect scaledSize_{0, 0, kDesignWidth, kDesignHeight};
   Steinberg::ViewRect hostSize_{0, 0, kDesignWidth, kDesignHeight};
   std::array<double, kParamCount> valueCache_{};

@@ -221,6 +221,11 @@ bool EditorInteraction::finishDrag() {
     sendButtonRelease();
     return true;
   }
+  if (grip_.active()) {
+    grip_.end();
+    if (grip_.resized()) window_.rememberSize();
+    return true;
+  }
   if (dragIndex_ < 0) return false;
   const auto id = static_cast<Steinberg::Vst::ParamID>(controls_[static_cast<std::size_t>(dragIndex_)].paramId);
   // Cleared first, so that a capture change caused by what follows sends no second endEdit.
@@ -353,6 +358,11 @@ void EditorInteraction::pressAt(int clientX, int clientY) {
     if (inField) return;
     closeValueEntry();
   }
+  if (isOnResizeGrip(x, y)) {
+    grip_.begin(clientX, clientY, window_.placement().scale);
+    if (window_.window() != nullptr) window_.services().captureMouse(window_.window());
+    return;
+  }
   const PressRegion region = fixedRegionAt(x, y);
   switch (region.target) {
     case PressTarget::presetMenu:
@@ -439,6 +449,12 @@ void EditorInteraction::hoverAtPointer() {
 
 void EditorInteraction::moveTo(int clientX, int clientY) {
   if (!messages_.empty()) return;
+  if (grip_.active()) {
+    if (const std::optional<ViewSize> size = grip_.moveTo(clientX, clientY)) {
+      window_.requestSize(size->width, size->height);
+    }
+    return;
+  }
   if (dragIndex_ >= 0) {
     const auto id = static_cast<std::uint32_t>(controls_[static_cast<std::size_t>(dragIndex_)].paramId);
     const bool fine = window_.services().isShiftDown();
@@ -458,7 +474,9 @@ void EditorInteraction::moveTo(int clientX, int clientY) {
 void EditorInteraction::resetAt(int clientX, int clientY) {
   const auto [x, y] = window_.placement().toDesign(clientX, clientY);
   // With a field open the second press is a press of its own: in the field it keeps it open.
-  if (!messages_.empty() || pressClosedMessage_ || entry_ || doubleClickPressesAgain(fixedRegionAt(x, y).target)) {
+  // The grip's second press starts a drag of its own, as its first did.
+  if (!messages_.empty() || pressClosedMessage_ || entry_ || doubleClickPressesAgain(fixedRegionAt(x, y).target) ||
+      isOnResizeGrip(x, y)) {
     pressAt(clientX, clientY);
     return;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // What the user does in the editor: knob drags and wheel nudges, double-click resets, the tabs,
-// Selector menus, TRIGGER and STOP, the preset bar's buttons, a control's context menu, the field
-// a value is typed in, and the warnings shown over the editor. Every change goes to the controller as a host edit. Positions are in
+// Selector menus, TRIGGER and STOP, the preset bar's buttons, the resize grip, a control's context
+// menu, the field a value is typed in, and the warnings shown over the editor. Every change goes to
+// the controller as a host edit. Positions are in
 // client pixels; the window's placement turns them into design units.
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "editor/paint_editor.h"
 #include "editor/palette.h"
 #include "editor/preset_actions.h"
+#include "editor/resize_grip.h"
 #include "editor/text_field.h"
 
 namespace riser {
@@ -80,8 +82,9 @@ class EditorInteraction final : public ModalRequests {
   /// opens the parameter's edit and captures the mouse. The value does not change yet.
   void startDrag(int row, int clientY);
   /// Ends a drag in progress with its one endEdit, or releases TRIGGER or STOP at once with its
-  /// 0 and endEdit; false when neither was in progress. Releases no capture: callers that hold
-  /// it release it themselves afterwards.
+  /// 0 and endEdit, or ends a drag of the resize grip, remembering the size it chose; false when
+  /// none was in progress. Releases no capture: callers that hold it release it themselves
+  /// afterwards.
   bool finishDrag();
   /// The row of `controls` shown on the current page under a design point, or -1.
   int hitTestControl(double x, double y) const;
@@ -158,6 +161,8 @@ class EditorInteraction final : public ModalRequests {
   std::int32_t dragIndex_ = -1;
   // TRIGGER or STOP while it is down, and until its release has been sent.
   MomentaryPress press_;
+  // A drag of the resize grip: no edit, only the window's size.
+  ResizeGripDrag grip_;
   std::int32_t hoverIndex_ = -1;
   std::int32_t dragStartY_ = 0;
   std::int32_t currentPage_ = 0;

@@ -1,7 +1,5 @@
 #include "editor/motion_graph.h"
 
-#include "editor/editor_layout.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -46,15 +44,14 @@ std::optional<float> phraseMarkerX(double phrasePosition) {
   return kGraphLeft + kGraphWidth * static_cast<float>(phrasePosition);
 }
 
-PixelBox phraseMarkerPixels(int width, int height) {
+PixelBox phraseMarkerPixels(const PicturePlacement& placement, int width, int height) {
   // The marker's pen is 2 units wide and anti-aliased; 2 units of margin hold all it colours.
   constexpr float kMargin = 2.0f;
-  const double sx = static_cast<double>(width) / kDesignWidth;
-  const double sy = static_cast<double>(height) / kDesignHeight;
-  const int left = std::max(0, static_cast<int>(std::floor((kGraphLeft - kMargin) * sx)));
-  const int top = std::max(0, static_cast<int>(std::floor((kGraphTop - kMargin) * sy)));
-  const int right = std::min(width, static_cast<int>(std::ceil((kGraphRight + kMargin) * sx)));
-  const int bottom = std::min(height, static_cast<int>(std::ceil((kGraphBottom + kMargin) * sy)));
+  const double s = placement.scale;
+  const int left = std::max(0, placement.x + static_cast<int>(std::floor((kGraphLeft - kMargin) * s)));
+  const int top = std::max(0, placement.y + static_cast<int>(std::floor((kGraphTop - kMargin) * s)));
+  const int right = std::min(width, placement.x + static_cast<int>(std::ceil((kGraphRight + kMargin) * s)));
+  const int bottom = std::min(height, placement.y + static_cast<int>(std::ceil((kGraphBottom + kMargin) * s)));
   return PixelBox{left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 

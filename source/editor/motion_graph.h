@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "editor/canvas.h"
+#include "editor/picture_placement.h"
 
 namespace riser {
 
@@ -26,8 +27,9 @@ MotionGraphPoints motionGraphPoints(double motionCurve, double lowLevel, double 
 /// The x of the phrase-position marker, or none while the position is not above 0.
 std::optional<float> phraseMarkerX(double phrasePosition);
 
-/// The pixels of a window of width x height, showing the design scaled to it, that the marker
-/// can touch wherever it stands: what a change of the phrase position alone repaints.
-PixelBox phraseMarkerPixels(int width, int height);
+/// The pixels of a window of width x height, showing the design canvas where `placement` puts it,
+/// that the marker can touch wherever it stands: what a change of the phrase position alone
+/// repaints.
+PixelBox phraseMarkerPixels(const PicturePlacement& placement, int width, int height);
 
 }  // namespace riser

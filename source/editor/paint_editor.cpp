@@ -8,6 +8,7 @@
 #include "editor/editor_controller.h"
 #include "editor/help_texts.h"
 #include "editor/motion_graph.h"
+#include "editor/resize_grip.h"
 #include "params/value_text.h"
 
 namespace riser {
@@ -243,6 +244,12 @@ void drawFooter(Canvas& canvas, const EditorPaintState& state) {
   text(canvas, "VELKOR AUDIO", {922, 746, 96, 22}, 10, p.muted, false, kCentre);
 }
 
+void drawResizeGrip(Canvas& canvas, const EditorPaintState& state) {
+  for (const GripLine& line : kResizeGripLines) {
+    canvas.drawLine(line.from, line.to, state.palette.muted, kResizeGripPenWidth);
+  }
+}
+
 }  // namespace
 
 void drawSectionPanel(Canvas& canvas, const EditorPalette& palette, const Rect& box, std::string_view title,
@@ -253,10 +260,12 @@ void drawSectionPanel(Canvas& canvas, const EditorPalette& palette, const Rect& 
   text(canvas, number, {box.x + box.w - 39, box.y + 8, 26, 21}, 11, accent, true, kLeft);
 }
 
-void paintEditor(Canvas& canvas, const EditorPaintState& state, EditorController& controller, int width, int height) {
-  canvas.scaleWorld(static_cast<float>(width) / static_cast<float>(kDesignWidth),
-                    static_cast<float>(height) / static_cast<float>(kDesignHeight));
+void paintEditor(Canvas& canvas, const EditorPaintState& state, EditorController& controller,
+                 const PicturePlacement& placement) {
+  // The border around a picture that does not fill the window has the background too.
   canvas.clear(state.palette.background);
+  canvas.translateWorld(static_cast<float>(placement.x), static_cast<float>(placement.y));
+  canvas.scaleWorld(static_cast<float>(placement.scale), static_cast<float>(placement.scale));
   drawHeader(canvas, state, controller);
   drawMotionSection(canvas, state, controller);
   drawTabs(canvas, state);
@@ -266,6 +275,7 @@ void paintEditor(Canvas& canvas, const EditorPaintState& state, EditorController
   if (state.entry && state.entry->row >= 0 && static_cast<std::size_t>(state.entry->row) < state.controls.size()) {
     drawValueEntry(canvas, state.palette, state.controls[static_cast<std::size_t>(state.entry->row)], *state.entry);
   }
+  drawResizeGrip(canvas, state);
 }
 
 }  // namespace riser

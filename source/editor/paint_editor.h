@@ -1,6 +1,6 @@
 #pragma once
 // Draws the whole editor: header, preset bar, the upper sections with the motion graph, the page
-// tabs, the page shown, its controls and the footer.
+// tabs, the page shown, its controls, the footer and the resize grip.
 
 #include <optional>
 #include <span>
@@ -10,6 +10,7 @@
 #include "editor/editor_layout.h"
 #include "editor/palette.h"
 #include "editor/value_entry.h"
+#include "editor/picture_placement.h"
 
 namespace riser {
 
@@ -25,9 +26,11 @@ struct EditorPaintState {
   std::optional<ValueEntryView> entry;  // the field a value is being typed in, if one is open
 };
 
-/// Draws the design canvas stretched to width x height pixels of the canvas, reading the values
-/// and the preset text from the controller.
-void paintEditor(Canvas& canvas, const EditorPaintState& state, EditorController& controller, int width, int height);
+/// Clears the whole canvas to the background and draws the design canvas where `placement` puts
+/// it, reading the values and the preset text from the controller. The world stays placed
+/// afterwards, for what is drawn over the editor.
+void paintEditor(Canvas& canvas, const EditorPaintState& state, EditorController& controller,
+                 const PicturePlacement& placement);
 
 /// A panel with a title strip: the fill, an accent bar down the left edge, the title and the number.
 void drawSectionPanel(Canvas& canvas, const EditorPalette& palette, const Rect& box, std::string_view title,

@@ -48,6 +48,22 @@ std::string wellFormedUtf8(std::string_view text, std::vector<std::size_t>& star
   return out;
 }
 
+// A text's origin moved onto a whole pixel of the picture, the world's move aside. Cairo rounds
+// glyph positions to pixels itself, and does not round a position a hair from a half pixel the
+// same way once a whole-pixel move has been added to it: a picture would then differ by where
+// its window puts it. Rounded here before the move, the picture is the same wherever it is.
+void snapToPixel(cairo_t* cr, double& x, double& y) {
+  cairo_matrix_t world;
+  cairo_get_matrix(cr, &world);
+  cairo_matrix_t inverse = world;
+  if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return;
+  double px = std::floor(world.xx * x + world.xy * y + 0.5) + world.x0;
+  double py = std::floor(world.yx * x + world.yy * y + 0.5) + world.y0;
+  cairo_matrix_transform_point(&inverse, &px, &py);
+  x = px;
+  y = py;
+}
+
 }  // namespace
 
 CairoCanvas::CairoCanvas(int width, int height) : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0) {
@@ -153,6 +169,11 @@ void CairoCanvas::scaleWorld(float sx, float sy) {
   cairo_scale(cr_, sx, sy);
 }
 
+void CairoCanvas::translateWorld(float dx, float dy) {
+  if (!finite({dx, dy})) return;
+  cairo_translate(cr_, dx, dy);
+}
+
 void CairoCanvas::clear(Argb colour) {
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
@@ -245,8 +266,9 @@ void CairoCanvas::drawText(std::string_view text, const Rect& box, const TextSty
 
   cairo_font_extents_t font;
   cairo_font_extents(cr_, &font);
-  const double x = style.align == TextAlign::centre ? box.x + (box.w - width) / 2.0 : box.x + padding;
-  const double baseline = box.y + (box.h - (font.ascent + font.descent)) / 2.0 + font.ascent;
+  double x = style.align == TextAlign::centre ? box.x + (box.w - width) / 2.0 : box.x + padding;
+  double baseline = box.y + (box.h - (font.ascent + font.descent)) / 2.0 + font.ascent;
+  snapToPixel(cr_, x, baseline);
   cairo_new_path(cr_);
   cairo_move_to(cr_, x, baseline);
   setColour(style.colour);

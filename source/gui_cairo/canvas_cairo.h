@@ -41,6 +41,7 @@ class CairoCanvas final : public Canvas {
   static const char* fontFamily();
 
   void scaleWorld(float sx, float sy) override;
+  void translateWorld(float dx, float dy) override;
   void clear(Argb colour) override;
   void fillRect(const Rect& box, Argb colour) override;
   void fillEllipse(const Rect& box, Argb colour) override;

@@ -159,6 +159,11 @@ void GdiplusCanvas::scaleWorld(float sx, float sy) {
   flat::GdipScaleWorldTransform(asGraphics(graphics_), sx, sy, gp::MatrixOrderPrepend);
 }
 
+void GdiplusCanvas::translateWorld(float dx, float dy) {
+  if (graphics_ == nullptr || !finite({dx, dy})) return;
+  flat::GdipTranslateWorldTransform(asGraphics(graphics_), dx, dy, gp::MatrixOrderPrepend);
+}
+
 void GdiplusCanvas::clear(Argb colour) {
   if (graphics_ == nullptr) return;
   flat::GdipGraphicsClear(asGraphics(graphics_), colour);

@@ -33,6 +33,7 @@ class GdiplusCanvas final : public Canvas {
   bool ok() const { return graphics_ != nullptr; }
 
   void scaleWorld(float sx, float sy) override;
+  void translateWorld(float dx, float dy) override;
   void clear(Argb colour) override;
   void fillRect(const Rect& box, Argb colour) override;
   void fillEllipse(const Rect& box, Argb colour) override;

@@ -1,5 +1,6 @@
 // The cairo canvas: what lands on which pixels, the arc's direction, text trimming, robustness
-// against input that would stop cairo for good, PNG output, and a whole editor paint.
+// against input that would stop cairo for good, PNG output, and a whole editor paint, also in a
+// window of another shape than the design's.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,10 @@
 
 #include "editor/motion_graph.h"
 #include "editor/paint_editor.h"
+#include "editor/view_size.h"
 #include "editor_test_support.h"
 #include "gui_cairo/canvas_cairo.h"
+#include "snapshot/snapshot_render.h"
 
 namespace riser::test {
 namespace {
@@ -45,6 +48,29 @@ TEST(CairoCanvas, FillsInWorldUnitsAfterTheScale) {
   EXPECT_EQ(canvas.pixel(0, 0) >> 24, 0x80u);
   EXPECT_EQ(canvas.pixel(39, 39) >> 24, 0x80u);
   EXPECT_EQ(canvas.pixel(15, 15) >> 24, 0x80u);
+}
+
+TEST(CairoCanvas, AMoveBeforeAScaleMovesByPixelsAndAScaleBeforeAMoveByWorldUnits) {
+  CairoCanvas moved(40, 40);
+  moved.clear(kWhite);
+  moved.translateWorld(3.0f, 4.0f);
+  moved.scaleWorld(2.0f, 2.0f);
+  moved.fillRect({5, 5, 5, 5}, kRed);  // pixels 13..22 x 14..23
+  EXPECT_EQ(moved.pixel(13, 14), kRed);
+  EXPECT_EQ(moved.pixel(22, 23), kRed);
+  EXPECT_EQ(moved.pixel(12, 14), kWhite);
+  EXPECT_EQ(moved.pixel(13, 13), kWhite);
+  EXPECT_EQ(moved.pixel(23, 24), kWhite);
+
+  CairoCanvas scaledFirst(40, 40);
+  scaledFirst.clear(kWhite);
+  scaledFirst.scaleWorld(2.0f, 2.0f);
+  scaledFirst.translateWorld(3.0f, 4.0f);
+  scaledFirst.fillRect({5, 5, 5, 5}, kRed);  // pixels 16..25 x 18..27
+  EXPECT_EQ(scaledFirst.pixel(16, 18), kRed);
+  EXPECT_EQ(scaledFirst.pixel(25, 27), kRed);
+  EXPECT_EQ(scaledFirst.pixel(15, 18), kWhite);
+  EXPECT_EQ(scaledFirst.pixel(26, 28), kWhite);
 }
 
 TEST(CairoCanvas, RestartingDropsTheLastPaintsScaleAndKeepsItsPixels) {
@@ -135,6 +161,7 @@ TEST(CairoCanvas, InputThatWouldStopCairoIsSkipped) {
   canvas.drawArc({0, 0, 10, 10}, 0, nan, kRed, 1);
   canvas.drawLine({nan, 0}, {10, 10}, kRed, 1);
   canvas.scaleWorld(0.0f, 1.0f);
+  canvas.translateWorld(nan, 1.0f);
   ASSERT_TRUE(canvas.ok());
   canvas.fillRect({0, 0, 20, 20}, kBlue);
   EXPECT_EQ(canvas.pixel(10, 10), kBlue) << "drawing stopped";
@@ -163,7 +190,7 @@ TEST_F(ControllerFixture, AWholeEditorPaintsOntoTheCairoCanvas) {
   EditorPaintState state;
   state.controls = kEditorControls;
   CairoCanvas canvas(1300, 975);
-  paintEditor(canvas, state, *controller, 1300, 975);
+  paintEditor(canvas, state, *controller, PicturePlacement{1.25, 0, 0});
   ASSERT_TRUE(canvas.ok());
   EXPECT_EQ(canvas.pixel(3, 3), 0xFF0F1418u) << "background";
   // Inside the preset box (478, 26, 401, 43) right of the arrows, scaled 1.25: panel colour.
@@ -178,7 +205,7 @@ TEST_F(ControllerFixture, AWholeEditorPaintsOntoTheCairoCanvas) {
     controller->setParamNormalized(id, std::numeric_limits<double>::quiet_NaN());
   }
   CairoCanvas again(520, 390);
-  paintEditor(again, state, *controller, 520, 390);
+  paintEditor(again, state, *controller, PicturePlacement{0.5, 0, 0});
   EXPECT_TRUE(again.ok());
   EXPECT_EQ(again.pixel(2, 2), 0xFF0F1418u);
 }
@@ -197,19 +224,21 @@ TEST_F(ControllerFixture, RepaintingOnlyTheMarkersPixelsGivesTheWholePaintOfTheN
     int width;
     int height;
   };
-  for (const Size size : {Size{1040, 780}, Size{1300, 975}, Size{1560, 1170}, Size{1041, 779}}) {
-    const PixelBox box = phraseMarkerPixels(size.width, size.height);
+  for (const Size size : {Size{1040, 780}, Size{1300, 975}, Size{1560, 1170}, Size{1041, 779}, Size{1300, 1001},
+                          Size{1411, 780}}) {
+    const PicturePlacement placement = fittedPlacement(size.width, size.height);
+    const PixelBox box = phraseMarkerPixels(placement, size.width, size.height);
     for (const Move move : moves) {
       CairoCanvas part(size.width, size.height);
       controller->setParamNormalized(kPhrasePosition, move.from);
-      paintEditor(part, state, *controller, size.width, size.height);
+      paintEditor(part, state, *controller, placement);
       controller->setParamNormalized(kPhrasePosition, move.to);
       part.restart();
       part.clipToPixels(box);
-      paintEditor(part, state, *controller, size.width, size.height);
+      paintEditor(part, state, *controller, placement);
 
       CairoCanvas whole(size.width, size.height);
-      paintEditor(whole, state, *controller, size.width, size.height);
+      paintEditor(whole, state, *controller, placement);
       ASSERT_TRUE(part.ok() && whole.ok());
       int differing = 0;
       for (int y = 0; y < size.height; ++y) {
@@ -217,6 +246,57 @@ TEST_F(ControllerFixture, RepaintingOnlyTheMarkersPixelsGivesTheWholePaintOfTheN
       }
       EXPECT_EQ(differing, 0) << size.width << " x " << size.height << ", " << move.from << " to " << move.to;
     }
+  }
+}
+
+// The picture the editor shows in a window of another shape is the snapshot at the scale that
+// fits, pixel for pixel, moved by the border, which has the background colour.
+class LetterboxedPaintTest : public EditorFixture {};
+
+TEST_F(LetterboxedPaintTest, IsTheSnapshotAtTheFittingScaleInsideABorderOfTheBackground) {
+  struct Case {
+    int width;
+    int height;
+    float scale;  // of the snapshot
+    int x;        // the border at the left, and at the top
+    int y;
+  };
+  const Case cases[] = {
+      {1300, 1000, 1.25f, 0, 12},  // taller: 25 rows of border, 12 above
+      {1400, 975, 1.25f, 50, 0},   // wider: 100 columns, half on each side
+      {1040, 780, 1.0f, 0, 0},     // the design's shape
+      {3200, 2400, 3.0f, 40, 30},  // beyond the largest scale: it stays at 3, centred
+  };
+  constexpr Argb kBackground = 0xFF0F1418;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    Steinberg::ViewRect size(0, 0, c.width, c.height);
+    ASSERT_EQ(editor->onSize(&size), Steinberg::kResultOk);
+    CairoCanvas shown(c.width, c.height);
+    editor->onPaint(shown, c.width, c.height);
+
+    snapshot::SnapshotOptions options;
+    options.scale = c.scale;
+    const std::optional<ViewSize> pictureSize = snapshot::snapshotSize(options);
+    ASSERT_TRUE(pictureSize.has_value());
+    CairoCanvas picture(pictureSize->width, pictureSize->height);
+    std::string error;
+    ASSERT_TRUE(snapshot::paintSnapshot(options, picture, error)) << error;
+    ASSERT_TRUE(shown.ok() && picture.ok());
+
+    int differing = 0;
+    int border = 0;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const int px = x - c.x;
+        const int py = y - c.y;
+        const bool inPicture = px >= 0 && py >= 0 && px < picture.width() && py < picture.height();
+        border += inPicture ? 0 : 1;
+        differing += shown.pixel(x, y) != (inPicture ? picture.pixel(px, py) : kBackground) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(border, c.width * c.height - picture.width() * picture.height());
   }
 }
 

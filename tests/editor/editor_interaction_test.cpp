@@ -646,7 +646,8 @@ TEST_F(EditorInteractionTest, AMenuThatReportsLaterActsThenAndTheHoverFollowsThe
 }
 
 TEST_F(EditorInteractionTest, ClicksOnNothingDoNothing) {
-  const DesignPoint nothing[] = {{10, 10}, {600, 71}, {729, 80}, {159, 285}, {1030, 770}};
+  // The last is the footer just left of the corner's resize grip.
+  const DesignPoint nothing[] = {{10, 10}, {600, 71}, {729, 80}, {159, 285}, {1018, 770}};
   for (const DesignPoint& at : nothing) click(at.x, at.y);
   EXPECT_TRUE(services.calls().empty());
   EXPECT_TRUE(handler.calls().empty());

@@ -216,7 +216,7 @@ TEST_F(EditorLifecycleTest, DestroyingAnAttachedEditorClosesItsWindowAndEndsTheD
 TEST_F(ControllerFixture, AnEditorWithoutAGraphicsTokenShutsNothingDown) {
   FakeWindowServices services;
   services.graphicsToken = 0;
-  auto* editor = new Editor(*controller, services);
+  auto* editor = new Editor(*controller, services, noDataFolder);
   EXPECT_EQ(editor->release(), 0u);
   EXPECT_EQ(services.count(ServiceCallKind::shutdownGraphics), 0);
 }

@@ -62,7 +62,7 @@ TEST_F(EditorRefreshTest, APhrasePositionAloneRepaintsTheGraphOnlyAndWithAnother
     EXPECT_EQ(repaintsOfOneTick(), 0) << position;
   }
   EXPECT_EQ(services.count(ServiceCallKind::invalidatePart), 4);
-  const PixelBox graph = phraseMarkerPixels(kDesignWidth, kDesignHeight);
+  const PixelBox graph = phraseMarkerPixels(PicturePlacement{}, kDesignWidth, kDesignHeight);
   EXPECT_EQ(services.invalidatedParts(), std::vector<PixelBox>(4, graph));
 
   services.clearCalls();
@@ -70,6 +70,19 @@ TEST_F(EditorRefreshTest, APhrasePositionAloneRepaintsTheGraphOnlyAndWithAnother
   controller->setParamNormalized(kNoiseLevel, 0.125);
   EXPECT_EQ(repaintsOfOneTick(), 1);
   EXPECT_EQ(services.count(ServiceCallKind::invalidatePart), 0);
+}
+
+TEST_F(EditorRefreshTest, APhrasePositionRepaintsTheGraphWhereTheLetterboxedPictureShowsIt) {
+  repaintsOfOneTick();
+  Steinberg::ViewRect taller(0, 0, 1300, 1000);
+  ASSERT_EQ(editor->onSize(&taller), Steinberg::kResultOk);
+  services.clearCalls();
+  controller->setParamNormalized(kPhrasePosition, 0.5);
+  EXPECT_EQ(repaintsOfOneTick(), 0);
+  ASSERT_EQ(services.invalidatedParts().size(), 1u);
+  // The picture at 1.25 under 12 rows of border: the graph with its margin, 40..662 x 146..256
+  // units, scaled out to whole pixels and moved down.
+  EXPECT_EQ(services.invalidatedParts()[0], (PixelBox{50, 12 + 182, 828 - 50, 320 - 182}));
 }
 
 TEST_F(EditorRefreshTest, APresetTextChangeAloneRepaints) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "controller/controller.h"
@@ -12,6 +14,10 @@
 #include "host/component_handler.h"
 
 namespace riser::test {
+
+/// A source of the per-user data folder that tells none: an editor made with it neither reads
+/// nor writes the user's own settings file.
+inline std::optional<std::filesystem::path> noDataFolder(NativeWindow /*owner*/) { return std::nullopt; }
 
 class ControllerFixture : public ::testing::Test {
  protected:
@@ -43,7 +49,7 @@ class EditorFixture : public ControllerFixture {
  protected:
   void SetUp() override {
     ControllerFixture::SetUp();
-    editor = new Editor(*controller, services);
+    editor = new Editor(*controller, services, settingsBase);
   }
   void TearDown() override {
     if (editor != nullptr) {
@@ -68,6 +74,8 @@ class EditorFixture : public ControllerFixture {
   static inline NativeWindow const kParent = reinterpret_cast<NativeWindow>(std::uintptr_t{0xABC0});
 
   FakeWindowServices services;
+  /// Where the editor's settings file lies: nowhere, unless a fixture sets a folder before SetUp.
+  UserFolderBaseSource settingsBase = noDataFolder;
   Editor* editor = nullptr;
 };
 

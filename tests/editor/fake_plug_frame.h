@@ -1,6 +1,6 @@
 #pragma once
 // The host's frame around a plug-in view: records every resize request and, like a host,
-// may answer it by resizing the view; on Linux it may hand out the host's run loop.
+// may answer it by resizing the view, or refuse it; on Linux it may hand out the host's run loop.
 
 #include <vector>
 
@@ -15,6 +15,11 @@ class FakePlugFrame final : public Steinberg::IPlugFrame {
   /// Whether a request for the size the view reports already changes nothing, as in the VST 3
   /// SDK's editorhost.
   bool skipTheViewsOwnSize = false;
+  /// Whether an answer first asks the view's checkSizeConstraint and gives the size it makes, as
+  /// REAPER does.
+  bool constrainAnswers = false;
+  /// What a request returns: kResultFalse for a host that refuses to resize.
+  Steinberg::tresult result = Steinberg::kResultTrue;
   std::vector<Steinberg::ViewRect> requests;
 #if SMTG_OS_LINUX
   /// The run loop the frame hands out, as Linux hosts do; none when null.
@@ -29,7 +34,12 @@ class FakePlugFrame final : public Steinberg::IPlugFrame {
         current.getWidth() == newSize->getWidth() && current.getHeight() == newSize->getHeight()) {
       return Steinberg::kResultTrue;
     }
-    if (answerWithOnSize && view != nullptr) view->onSize(newSize);
+    if (result != Steinberg::kResultTrue) return result;
+    if (answerWithOnSize && view != nullptr) {
+      Steinberg::ViewRect given = *newSize;
+      if (constrainAnswers) view->checkSizeConstraint(&given);
+      view->onSize(&given);
+    }
     return Steinberg::kResultTrue;
   }
 

@@ -1,6 +1,7 @@
 // The motion graph's points for edge values of its three parameters, and the marker's place.
 
 #include "editor/motion_graph.h"
+#include "editor/view_size.h"
 
 #include <gtest/gtest.h>
 
@@ -81,21 +82,23 @@ TEST(PhraseMarker, StandsAtThePositionAcrossTheGraphAndOnlyAboveZero) {
   EXPECT_NEAR(*phraseMarkerX(1e-9), 42.0, 1e-4);
 }
 
-TEST(MotionGraph, TheMarkersPixelsHoldItWhereverItStandsAtEverySize) {
+TEST(MotionGraph, TheMarkersPixelsHoldItWhereverItStandsAtEverySizeAndPlacement) {
   struct Case {
     int width;
     int height;
   };
+  // Windows of the design's shape, and others whose picture has a border above and below or
+  // at the sides.
   for (const Case size : {Case{1040, 780}, Case{520, 390}, Case{1300, 975}, Case{1560, 1170}, Case{3120, 2340},
-                          Case{1041, 779}}) {
-    const PixelBox box = phraseMarkerPixels(size.width, size.height);
-    const double sx = static_cast<double>(size.width) / kDesignWidth;
-    const double sy = static_cast<double>(size.height) / kDesignHeight;
+                          Case{1041, 779}, Case{1300, 1000}, Case{1600, 780}, Case{3400, 2400}}) {
+    const PicturePlacement placement = fittedPlacement(size.width, size.height);
+    const PixelBox box = phraseMarkerPixels(placement, size.width, size.height);
+    const double s = placement.scale;
     // Every pixel the marker's stroke covers in part, 2 units wide with butt ends, at either end of the graph.
-    EXPECT_LE(box.x, std::floor((kGraphLeft - 1.0) * sx)) << size.width;
-    EXPECT_GE(box.x + box.width, std::ceil((kGraphRight + 1.0) * sx)) << size.width;
-    EXPECT_LE(box.y, std::floor(kGraphTop * sy)) << size.height;
-    EXPECT_GE(box.y + box.height, std::ceil(kGraphBottom * sy)) << size.height;
+    EXPECT_LE(box.x, placement.x + std::floor((kGraphLeft - 1.0) * s)) << size.width;
+    EXPECT_GE(box.x + box.width, placement.x + std::ceil((kGraphRight + 1.0) * s)) << size.width;
+    EXPECT_LE(box.y, placement.y + std::floor(kGraphTop * s)) << size.height;
+    EXPECT_GE(box.y + box.height, placement.y + std::ceil(kGraphBottom * s)) << size.height;
     EXPECT_GE(box.x, 0);
     EXPECT_LE(box.x + box.width, size.width);
     // And it is the graph, not the window: far less to paint.

@@ -1,5 +1,5 @@
 // paintEditor on a recording canvas over a real controller: the order and look of the fixed
-// elements, the world scale, the motion graph, the phrase marker, knobs, selectors, pages,
+// elements, the world's placement, the motion graph, the phrase marker, knobs, selectors, pages,
 // hover feedback and the footer's help line.
 
 #include "editor/paint_editor.h"
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/resize_grip.h"
 #include "editor_test_support.h"
 #include "recording_canvas.h"
 
@@ -58,6 +59,9 @@ std::string describe(const DrawOp& op) {
     case DrawKind::scaleWorld:
       std::snprintf(line, sizeof line, "scale %g %g", op.from.x, op.from.y);
       break;
+    case DrawKind::translateWorld:
+      std::snprintf(line, sizeof line, "translate %g %g", op.from.x, op.from.y);
+      break;
     case DrawKind::clear:
       std::snprintf(line, sizeof line, "clear #%08X", op.colour);
       break;
@@ -96,16 +100,16 @@ std::string text(const char* s, Rect box, float size, bool bold, Argb c, bool ce
 
 class PaintEditorTest : public ControllerFixture {
  protected:
-  /// Paints at the design size with the given editor state.
-  const RecordingCanvas& paint(int page = 0, int hoverIndex = -1, int hoveredButton = 0, int width = 1040,
-                               int height = 780) {
+  /// Paints at the design size, or where `placement` puts the canvas, with the given editor state.
+  const RecordingCanvas& paint(int page = 0, int hoverIndex = -1, int hoveredButton = 0,
+                               const PicturePlacement& placement = {}) {
     canvas.clearOps();
     EditorPaintState state;
     state.controls = kEditorControls;
     state.currentPage = page;
     state.hoverIndex = hoverIndex;
     state.hoveredButton = hoveredButton;
-    paintEditor(canvas, state, *controller, width, height);
+    paintEditor(canvas, state, *controller, placement);
     return canvas;
   }
 
@@ -138,12 +142,13 @@ TEST_F(PaintEditorTest, FixedElementsAreDrawnInOrderWithTheirGeometryAndColours)
   controller->setParamNormalized(kPhrasePosition, 0.5);
   paint();
   const std::vector<DrawOp>& ops = canvas.ops();
-  ASSERT_GE(ops.size(), 3u);
-  EXPECT_EQ(describe(ops[0]), "scale 1 1");
-  EXPECT_EQ(describe(ops[1]), "clear #FF0F1418");
+  ASSERT_GE(ops.size(), 4u);
+  EXPECT_EQ(describe(ops[0]), "clear #FF0F1418");
+  EXPECT_EQ(describe(ops[1]), "translate 0 0");
+  EXPECT_EQ(describe(ops[2]), "scale 1 1");
 
   // The emblem: line art in the green 2.5 pen inside (25, 14, 44, 53), before the title.
-  std::size_t i = 2;
+  std::size_t i = 3;
   for (; i < ops.size() && ops[i].kind != DrawKind::drawText; ++i) {
     ASSERT_TRUE(ops[i].kind == DrawKind::drawPolyline || ops[i].kind == DrawKind::drawLine) << describe(ops[i]);
     EXPECT_EQ(ops[i].colour, kGreen);
@@ -154,7 +159,7 @@ TEST_F(PaintEditorTest, FixedElementsAreDrawnInOrderWithTheirGeometryAndColours)
       EXPECT_TRUE(p.x >= 25 && p.x <= 69 && p.y >= 14 && p.y <= 67) << p.x << ", " << p.y;
     }
   }
-  EXPECT_GT(i, 2u) << "no emblem";
+  EXPECT_GT(i, 3u) << "no emblem";
 
   const std::vector<std::string> expected = {
       text("VELKOR ASCENTRA 1.1", {85, 20, 380, 42}, 27, true, kText, false),
@@ -208,30 +213,50 @@ TEST_F(PaintEditorTest, FixedElementsAreDrawnInOrderWithTheirGeometryAndColours)
   EXPECT_EQ(actual, expected);
 }
 
-TEST_F(PaintEditorTest, TheFooterIsDrawnLast) {
+TEST_F(PaintEditorTest, TheFooterAndThenTheResizeGripAreDrawnLast) {
   paint();
   const std::vector<DrawOp>& ops = canvas.ops();
-  ASSERT_GE(ops.size(), 3u);
-  const std::vector<std::string> tail = {describe(ops[ops.size() - 3]), describe(ops[ops.size() - 2]),
-                                         describe(ops[ops.size() - 1])};
+  ASSERT_GE(ops.size(), 6u);
+  std::vector<std::string> tail;
+  for (std::size_t k = ops.size() - 6; k < ops.size(); ++k) tail.push_back(describe(ops[k]));
   EXPECT_EQ(tail, (std::vector<std::string>{
                       fill(22, 738, 996, 1, kRule),
                       text("Drag vertically  /  Shift: fine  /  Double-click: reset  /  Click a menu to choose",
                            {24, 746, 885, 22}, 10, false, kMuted, false),
                       text("VELKOR AUDIO", {922, 746, 96, 22}, 10, false, kMuted, true),
+                      // The grip: three diagonals in the bottom-right corner.
+                      line(1025, 777, 1037, 765, kMuted, 1.5f),
+                      line(1029, 777, 1037, 769, kMuted, 1.5f),
+                      line(1033, 777, 1037, 773, kMuted, 1.5f),
                   }));
+  // Right of the footer's texts, on the corner a press on the grip hits, the pen inside the canvas.
+  for (std::size_t k = ops.size() - 3; k < ops.size(); ++k) {
+    for (const Point p : {ops[k].from, ops[k].to}) {
+      EXPECT_GT(p.x, 922.0f + 96.0f);
+      EXPECT_TRUE(isOnResizeGrip(p.x, p.y)) << p.x << ", " << p.y;
+      EXPECT_LE(p.x + ops[k].penWidth / 2, 1040.0f);
+      EXPECT_LE(p.y + ops[k].penWidth / 2, 780.0f);
+    }
+  }
 }
 
-TEST_F(PaintEditorTest, TheWorldIsScaledToTheClientAreaOnEachAxis) {
-  const std::pair<int, int> sizes[] = {{1300, 975}, {1040, 390}, {2080, 780}, {520, 390}};
-  const std::pair<float, float> scales[] = {{1.25f, 1.25f}, {1.0f, 0.5f}, {2.0f, 1.0f}, {0.5f, 0.5f}};
-  for (std::size_t k = 0; k < std::size(sizes); ++k) {
-    paint(0, -1, 0, sizes[k].first, sizes[k].second);
-    ASSERT_FALSE(canvas.ops().empty());
-    const DrawOp& first = canvas.ops()[0];
-    EXPECT_EQ(first.kind, DrawKind::scaleWorld);
-    EXPECT_FLOAT_EQ(first.from.x, scales[k].first);
-    EXPECT_FLOAT_EQ(first.from.y, scales[k].second);
+TEST_F(PaintEditorTest, TheWholeCanvasIsClearedAndTheDesignIsPlacedThenScaledEvenly) {
+  // The window's placements: the whole of it, a border above and below, a border at the sides.
+  const PicturePlacement placements[] = {{1.25, 0, 0}, {1.25, 0, 12}, {0.5, 260, 0}, {3.0, 7, 5}};
+  for (const PicturePlacement& placement : placements) {
+    paint(0, -1, 0, placement);
+    const std::vector<DrawOp>& ops = canvas.ops();
+    ASSERT_GE(ops.size(), 3u);
+    EXPECT_EQ(ops[0].kind, DrawKind::clear) << "before any transform, so the border is cleared too";
+    EXPECT_EQ(ops[0].colour, kBackground);
+    EXPECT_EQ(ops[1].kind, DrawKind::translateWorld);
+    EXPECT_EQ(ops[1].from.x, static_cast<float>(placement.x));
+    EXPECT_EQ(ops[1].from.y, static_cast<float>(placement.y));
+    EXPECT_EQ(ops[2].kind, DrawKind::scaleWorld);
+    EXPECT_EQ(ops[2].from.x, static_cast<float>(placement.scale));
+    EXPECT_EQ(ops[2].from.y, static_cast<float>(placement.scale));
+    EXPECT_EQ(opsOf(DrawKind::clear).size(), 1u);
+    EXPECT_EQ(opsOf(DrawKind::translateWorld).size(), 1u);
     EXPECT_EQ(opsOf(DrawKind::scaleWorld).size(), 1u);
     // Everything else stays in design units.
     EXPECT_NE(canvas.textInBox({85, 20, 380, 42}), nullptr);

@@ -38,6 +38,13 @@ void RecordingCanvas::scaleWorld(float sx, float sy) {
   ops_.push_back(op);
 }
 
+void RecordingCanvas::translateWorld(float dx, float dy) {
+  DrawOp op;
+  op.kind = DrawKind::translateWorld;
+  op.from = {dx, dy};
+  ops_.push_back(op);
+}
+
 void RecordingCanvas::clear(Argb colour) {
   DrawOp op;
   op.kind = DrawKind::clear;

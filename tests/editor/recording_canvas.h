@@ -10,6 +10,7 @@ namespace riser::test {
 
 enum class DrawKind {
   scaleWorld,
+  translateWorld,
   clear,
   fillRect,
   fillEllipse,
@@ -23,7 +24,7 @@ enum class DrawKind {
 struct DrawOp {
   DrawKind kind = DrawKind::fillRect;
   Rect box;                   // rectangles, ellipses, arcs, text boxes
-  Point from;                 // lines; scaleWorld keeps its factors here
+  Point from;                 // lines; scaleWorld and translateWorld keep their factors here
   Point to;                   // lines
   std::vector<Point> points;  // polylines
   float startDegrees = 0.0f;  // arcs
@@ -46,6 +47,7 @@ class RecordingCanvas final : public Canvas {
   void clearOps() { ops_.clear(); }
 
   void scaleWorld(float sx, float sy) override;
+  void translateWorld(float dx, float dy) override;
   void clear(Argb colour) override;
   void fillRect(const Rect& box, Argb colour) override;
   void fillEllipse(const Rect& box, Argb colour) override;

@@ -24,6 +24,12 @@ TEST(SnapshotOptions, ReadsEveryOption) {
   EXPECT_EQ(options.hoverButton, 3);
   EXPECT_EQ(options.position, 0.25);
   EXPECT_EQ(options.out, "a.png");
+  EXPECT_FALSE(options.size.has_value());
+
+  ASSERT_TRUE(parseSnapshotOptions({"--size", "1300x1000", "--out", "a.png"}, options, error)) << error;
+  EXPECT_EQ(options.size, (ViewSize{1300, 1000}));
+  ASSERT_TRUE(parseSnapshotOptions({"--size", "1x10000", "--out", "a.png"}, options, error)) << error;
+  EXPECT_EQ(options.size, (ViewSize{1, 10000}));
 
   ASSERT_TRUE(parseSnapshotOptions({"--out", "b.png"}, options, error));
   EXPECT_EQ(options.page, 0);
@@ -32,6 +38,7 @@ TEST(SnapshotOptions, ReadsEveryOption) {
   EXPECT_EQ(options.hoverRow, -1);
   EXPECT_EQ(options.hoverButton, 0);
   EXPECT_EQ(options.position, 0.0);
+  EXPECT_FALSE(options.size.has_value());
 
   ASSERT_TRUE(parseSnapshotOptions({"--help"}, options, error));
   EXPECT_TRUE(options.help);
@@ -69,6 +76,14 @@ TEST(SnapshotOptions, RefusesWhatItCannotUse) {
       {"--out", ""},
       {"x.png"},
       {"--size", "2", "--out", "x.png"},
+      {"--size", "1300x", "--out", "x.png"},
+      {"--size", "x1000", "--out", "x.png"},
+      {"--size", "0x1000", "--out", "x.png"},
+      {"--size", "1300x10001", "--out", "x.png"},
+      {"--size", "-5x1000", "--out", "x.png"},
+      {"--size", "1300X1000", "--out", "x.png"},
+      {"--size", "1300x1000x2", "--out", "x.png"},
+      {"--size", "1300 x 1000", "--out", "x.png"},
   };
   for (const std::vector<std::string>& args : bad) {
     SnapshotOptions options;

@@ -1,5 +1,6 @@
 // Runs the built ascentra-snapshot (its path is the first argument): the picture's size follows
-// the content scale, options change the picture, and bad input exits with status 2.
+// the content scale or the window size, options change the picture, and bad input exits with
+// status 2.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -77,6 +78,20 @@ TEST_F(SnapshotTool, ThePictureHasTheScaledViewSize) {
     ASSERT_EQ(run({"--scale", scale, "--out", out}), 0) << err;
     EXPECT_EQ(pngSize(readBytes(out)), size) << scale;
   }
+}
+
+TEST_F(SnapshotTool, AWindowSizeIsThePicturesSizeWithTheEditorFittedIntoIt) {
+  const std::pair<const char*, std::pair<std::uint32_t, std::uint32_t>> cases[] = {
+      {"1300x1000", {1300, 1000}}, {"1500x975", {1500, 975}}, {"200x100", {200, 100}}};
+  for (const auto& [size, expected] : cases) {
+    const std::string out = file(std::string("size-") + size + ".png");
+    ASSERT_EQ(run({"--size", size, "--out", out}), 0) << err;
+    EXPECT_EQ(pngSize(readBytes(out)), expected) << size;
+  }
+  // The window of the design size is the picture at scale 1.
+  ASSERT_EQ(run({"--size", "1040x780", "--out", file("a.png")}), 0) << err;
+  ASSERT_EQ(run({"--out", file("b.png")}), 0) << err;
+  EXPECT_EQ(readBytes(file("a.png")), readBytes(file("b.png")));
 }
 
 TEST_F(SnapshotTool, EachOptionChangesThePicture) {

@@ -543,6 +543,37 @@ TEST_F(EditorWindowTest, EveryPageIsPaintedAtBothScalesAndWrittenAsScreenshots) 
   Gdiplus::GdiplusShutdown(token);
 }
 
+TEST_F(EditorWindowTest, InAWindowOfAnotherShapeThePictureIsCentredOnTheBackground) {
+  ViewRect taller(0, 0, 1300, 1000);  // the picture at 1.25, 25 rows to spare
+  ASSERT_EQ(view->onSize(&taller), kResultOk);
+  pump(50);
+  send(WM_MOUSELEAVE, 0, 0, 0);
+  Screenshot shot(editor);
+  ASSERT_TRUE(shot.ok());
+  ASSERT_EQ(shot.width(), 1300);
+  ASSERT_EQ(shot.height(), 1000);
+  EXPECT_EQ(shot.pixelsOtherThan(kBackground, 0, 0, 1300, 12), 0) << "12 rows above";
+  EXPECT_EQ(shot.pixelsOtherThan(kBackground, 0, 988, 1300, 1000), 0) << "12 rows below, and the picture's last";
+  // The tabs, 335 to 371 units high (418.75 to 463.75 pixels), 12 rows lower; the first is
+  // current, the second (x 450 to 850 pixels) and third (872.5 to 1272.5) are not.
+  EXPECT_EQ(shot.pixel(40, 425), kBackground);
+  EXPECT_EQ(shot.pixel(40, 435), kHighlight);
+  EXPECT_EQ(shot.pixel(40, 465), kHighlight);
+  EXPECT_EQ(shot.pixel(40, 480), kBackground);
+  EXPECT_EQ(shot.pixel(500, 435), kPanel);
+  EXPECT_EQ(shot.pixel(900, 435), kPanel);
+  // A press lands where the picture shows it: on the third tab's lowest rows, which would lie
+  // below the tabs without the border.
+  send(WM_LBUTTONDOWN, MK_LBUTTON, 1072, 470);
+  send(WM_LBUTTONUP, 0, 1072, 470);
+  pump(50);
+  Screenshot third(editor);
+  ASSERT_TRUE(third.ok());
+  EXPECT_EQ(third.pixel(40, 435), kPanel);
+  EXPECT_EQ(third.pixel(900, 435), kHighlight);
+  EXPECT_TRUE(calls().empty());
+}
+
 // --- The editor at the screen's DPI in a host window like the VST 3 SDK's editorhost --------
 
 // A top-level window whose client area holds the view, sized from the view's getSize before

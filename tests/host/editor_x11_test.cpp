@@ -2,8 +2,9 @@
 // controller makes the view, the host's frame hands out the test host's poll() run loop, the
 // view is attached to an X window of the host with "X11EmbedWindowID" under an Xvfb of the
 // test's own, input comes through XTest and the window's pixels are read back with XGetImage.
-// Each page is compared with the cairo snapshot of the same page, preset and scale, and
-// written as a PNG screenshot into the build tree.
+// Each page is compared with the cairo snapshot of the same page, preset and scale (or window
+// size), and written as a PNG screenshot into the build tree. The per-user data folder is one
+// of the test's own, so that the editor's settings of the user running the tests stay out of it.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -29,6 +30,7 @@
 #include "host/run_loop_linux.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+#include "presets/editor_settings.h"
 #include "presets/factory_bank.h"
 #include "presets/preset_file.h"
 #include "snapshot/snapshot_options.h"
@@ -91,6 +93,20 @@ const WindowPixels& snapshot(int page, float scale, std::optional<int> preset, d
   std::string error;
   EXPECT_TRUE(snapshot::renderSnapshot(options, error)) << error;
   return made[key] = test::readPngPixels(options.out);
+}
+
+/// The cairo snapshot of the editor in a window of width x height, at the default sound.
+const WindowPixels& windowSnapshot(int width, int height) {
+  static std::map<std::pair<int, int>, WindowPixels> made;
+  const auto found = made.find({width, height});
+  if (found != made.end()) return found->second;
+  test::TempFolder folder;
+  snapshot::SnapshotOptions options;
+  options.size = ViewSize{width, height};
+  options.out = folder.path() / "snapshot.png";
+  std::string error;
+  EXPECT_TRUE(snapshot::renderSnapshot(options, error)) << error;
+  return made[{width, height}] = test::readPngPixels(options.out);
 }
 
 /// Sets the sound of a factory preset from the host's side, as automation would.
@@ -212,6 +228,7 @@ class EditorX11Test : public BundleTest {
   void SetUp() override {
     BundleTest::SetUp();
     if (HasFatalFailure()) return;
+    setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
     ASSERT_TRUE(input.ok()) << "no XTest";
     pair = makePair();
     ASSERT_NE(pair, nullptr);
@@ -225,6 +242,7 @@ class EditorX11Test : public BundleTest {
     other.reset();
     loop.runFor(30);
     EXPECT_EQ(loop.problems(), std::vector<std::string>{}) << "the run loop was misused or left registered";
+    unsetenv("XDG_DATA_HOME");
     BundleTest::TearDown();
   }
 
@@ -285,6 +303,8 @@ class EditorX11Test : public BundleTest {
     return input.pointerFree() && input.keyboardFree();
   }
 
+  // Made before the editor, which reads its settings from there.
+  test::TempFolder dataHome;
   host::PollRunLoop loop;
   test::XTestInput input;
   host::PluginPair* pair = nullptr;
@@ -296,7 +316,7 @@ TEST_F(EditorX11Test, IsTheModulesViewForX11SizedBeforeItsAttachAndScaledThrough
   IPlugView& view = *editor->view();
   EXPECT_EQ(view.isPlatformTypeSupported("X11EmbedWindowID"), kResultTrue);
   EXPECT_EQ(view.isPlatformTypeSupported("HWND"), kResultFalse);
-  EXPECT_EQ(view.canResize(), kResultFalse);
+  EXPECT_EQ(view.canResize(), kResultTrue);
   ViewRect size;
   ASSERT_EQ(view.getSize(&size), kResultTrue);
   EXPECT_EQ(size.getWidth(), 1040);
@@ -365,6 +385,93 @@ TEST_F(EditorX11Test, APlayingPhraseMovesTheMarkerOnScreenExactlyAsASnapshotAtTh
     }
   }
   EXPECT_TRUE(calls().empty()) << "the marker edits nothing";
+}
+
+TEST_F(EditorX11Test, InAWindowTheHostSizedFreelyThePictureIsTheSnapshotOfThatWindowSize) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  // Taller, wider and smaller than the design's shape, as Ardour resizes without asking.
+  for (const auto& [width, height] : {std::pair{1300, 1000}, std::pair{1500, 975}, std::pair{700, 560}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    ViewRect given(0, 0, width, height);
+    ASSERT_EQ(editor->view()->onSize(&given), kResultOk);
+    ASSERT_TRUE(shows(*editor, windowSnapshot(width, height)));
+  }
+  EXPECT_TRUE(writeScreenshot(editor->pixels(), "editor-x11-letterboxed"));
+  EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(EditorX11Test, TheGripResizesThroughTheFrameWithoutAnEditAndTheNextEditorOpensAtThatSize) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  editor->frame.requests.clear();
+  // 8 pixels in from the canvas's bottom-right corner, then 260 x 195 pixels further.
+  moveTo(1032, 772);
+  input.press();
+  input.moveTo(editor->parent.x() + 1032 + 130, editor->parent.y() + 772 + 100);
+  input.moveTo(editor->parent.x() + 1032 + 260, editor->parent.y() + 772 + 195);
+  ASSERT_TRUE(runUntil([&] {
+    return !editor->frame.requests.empty() && editor->frame.requests.back().getWidth() == 1300;
+  }));
+  EXPECT_FALSE(inputFree()) << "the drag holds the pointer";
+  input.release();
+  ASSERT_TRUE(runUntil([&] { return inputFree(); })) << "the drag's grab was released";
+  EXPECT_EQ(editor->frame.requests.back().getHeight(), 975);
+  for (const ViewRect& asked : editor->frame.requests) {
+    EXPECT_EQ(asked.getWidth() * 3, asked.getHeight() * 4) << "a 4:3 size";
+  }
+  ASSERT_TRUE(shows(*editor, snapshot(0, 1.25f, std::nullopt)));
+  XWindowAttributes attributes{};
+  ASSERT_NE(XGetWindowAttributes(editor->parent.display(), editor->window(), &attributes), 0);
+  EXPECT_EQ(attributes.width, 1300);
+  EXPECT_EQ(attributes.height, 975);
+  EXPECT_TRUE(calls().empty()) << "resizing edits nothing";
+  EXPECT_EQ(readEditorSettings(editorSettingsFile(dataHome.path())).userScale, 1.25);
+
+  editor.reset();
+  editor = std::make_unique<HostedEditor>(*pair->controller(), loop, 0, 0);
+  ViewRect first;
+  ASSERT_EQ(editor->view()->getSize(&first), kResultTrue);
+  EXPECT_EQ(first.getWidth(), 1300);
+  EXPECT_EQ(first.getHeight(), 975);
+  editor->setScale(1.25f);  // times the host's scale
+  ASSERT_FALSE(editor->frame.requests.empty());
+  EXPECT_EQ(editor->frame.requests.back().getWidth(), 1625);
+  EXPECT_EQ(editor->frame.requests.back().getHeight(), 1218);
+}
+
+TEST_F(EditorX11Test, WithoutAContentScaleTheFirstSizeFollowsTheXftDpiOfTheXServer) {
+  Display* display = editor->parent.display();
+  const Atom resources = XInternAtom(display, "RESOURCE_MANAGER", False);
+  const auto setResources = [&](const std::string& text) {
+    XChangeProperty(display, DefaultRootWindow(display), resources, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    XSync(display, False);
+  };
+  struct Case {
+    const char* resources;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {"Xft.dpi:\t144\nXft.antialias:\t1\n", 1560, 1170},
+      {"Xcursor.size:\t24\nXft.dpi:\t120\n", 1300, 975},
+      {"Xft.dpi:\t96\n", 1040, 780},
+      {"Xcursor.size:\t24\n", 1040, 780},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resources);
+    setResources(c.resources);
+    HostedEditor hosted(*pair->controller(), loop, 0, 0);
+    ViewRect first;
+    ASSERT_EQ(hosted.view()->getSize(&first), kResultTrue);
+    EXPECT_EQ(first.getWidth(), c.width);
+    EXPECT_EQ(first.getHeight(), c.height);
+    // A content scale from the host takes its place.
+    hosted.setScale(1.0f);
+    ASSERT_FALSE(hosted.frame.requests.empty());
+    EXPECT_EQ(hosted.frame.requests.back().getWidth(), 1040);
+  }
+  XDeleteProperty(display, DefaultRootWindow(display), resources);
+  XSync(display, False);
 }
 
 TEST_F(EditorX11Test, ADragTheWheelADoubleClickAndAnotherPageArriveAsPairedEditsOfTheHost) {

@@ -44,6 +44,15 @@ void declareOptions(cli::CommandLine& line, SnapshotOptions& options) {
                options.scale = static_cast<float>(*scale);
                return std::string();
              });
+  line.value("--size", "WxH", "window size in pixels, each 1..10000, the editor fitted into it (default: by --scale)",
+             [&options](std::string_view v) {
+               const std::size_t x = v.find('x');
+               const long long w = x == std::string_view::npos ? 0 : cli::readWhole(v.substr(0, x)).value_or(0);
+               const long long h = x == std::string_view::npos ? 0 : cli::readWhole(v.substr(x + 1)).value_or(0);
+               if (w < 1 || w > 10000 || h < 1 || h > 10000) return wants("--size", "WIDTHxHEIGHT, each 1 to 10000", v);
+               options.size = ViewSize{static_cast<int>(w), static_cast<int>(h)};
+               return std::string();
+             });
   whole("--preset", "I", "factory preset by bank index 0..19 (default: the parameter defaults)", 0,
         static_cast<int>(kFactoryPresetCount) - 1, "a factory preset index 0..19",
         [&options](int preset) { options.preset = preset; });

@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "editor/view_size.h"
+
 namespace riser::snapshot {
 
 struct SnapshotOptions {
-  int page = 0;               // 0 SOURCES, 1 MOTION + ENVELOPE, 2 SPACE + DRIVE
-  float scale = 1.0f;         // the host's content scale factor
-  std::optional<int> preset;  // factory preset index 0..19; none: the parameter defaults
-  int hoverRow = -1;          // control row under the pointer, -1 none
-  int hoverButton = 0;        // preset bar button under the pointer: 0 none, 1..3
-  double position = 0.0;      // phrase position 0..1
+  int page = 0;                  // 0 SOURCES, 1 MOTION + ENVELOPE, 2 SPACE + DRIVE
+  float scale = 1.0f;            // the host's content scale factor
+  std::optional<ViewSize> size;  // the window the picture fits into; none: the view size at the scale
+  std::optional<int> preset;     // factory preset index 0..19; none: the parameter defaults
+  int hoverRow = -1;             // control row under the pointer, -1 none
+  int hoverButton = 0;           // preset bar button under the pointer: 0 none, 1..3
+  double position = 0.0;         // phrase position 0..1
   std::filesystem::path out;
   bool help = false;
 };

@@ -7,7 +7,6 @@
 #include "editor/paint_editor.h"
 #include "editor/view_size.h"
 #include "params/param_ids.h"
-#include "gui_cairo/canvas_cairo.h"
 
 namespace riser::snapshot {
 namespace {
@@ -36,12 +35,14 @@ class ControllerInstance {
 
 }  // namespace
 
-bool renderSnapshot(const SnapshotOptions& options, std::string& error) {
+std::optional<ViewSize> snapshotSize(const SnapshotOptions& options) {
+  if (options.size) return options.size;
   const std::optional<ScaledViewSize> size = scaledViewSize(options.scale);
-  if (!size) {
-    error = "the content scale must be a number above 0";
-    return false;
-  }
+  if (!size) return std::nullopt;
+  return ViewSize{size->width, size->height};
+}
+
+bool paintSnapshot(const SnapshotOptions& options, CairoCanvas& canvas, std::string& error) {
   ControllerInstance controller;
   if (!controller.ok()) {
     error = "the controller could not be initialised";
@@ -56,12 +57,22 @@ bool renderSnapshot(const SnapshotOptions& options, std::string& error) {
   state.hoverIndex = options.hoverRow;
   state.hoveredButton = options.hoverButton;
 
-  CairoCanvas canvas(size->width, size->height);
-  paintEditor(canvas, state, *controller, size->width, size->height);
+  paintEditor(canvas, state, *controller, fittedPlacement(canvas.width(), canvas.height()));
   if (!canvas.ok()) {
     error = "cairo could not draw the picture";
     return false;
   }
+  return true;
+}
+
+bool renderSnapshot(const SnapshotOptions& options, std::string& error) {
+  const std::optional<ViewSize> size = snapshotSize(options);
+  if (!size) {
+    error = "the content scale must be a number above 0";
+    return false;
+  }
+  CairoCanvas canvas(size->width, size->height);
+  if (!paintSnapshot(options, canvas, error)) return false;
   if (!canvas.writePng(options.out)) {
     error = "cannot write '" + options.out.string() + "'";
     return false;
