@@ -1,17 +1,20 @@
 # Sourced: sets up the Wine environment for a Windows build tree given as $1.
-# The prefix lives inside the build tree; windows use the null driver; fonts come from fonts-wine.
+# The prefix lives inside the build tree; windows use the null driver (but see x11 below); fonts
+# come from fonts-wine.
 # ASCENTRA_WINE_PREFIX=plain selects a second prefix beside it without the copied fonts, as a
-# freshly made prefix is, whose settings (such as the screen DPI) the tests run there may change.
+# freshly made prefix is, whose settings (such as the screen DPI) the tests run there may change;
+# ASCENTRA_WINE_PREFIX=x11 a third, with the fonts, whose windows go to the X server of DISPLAY
+# (Wine's own graphics driver), for measurements that include putting pictures on a screen.
 ascentra_wine_build=$(cd "$1" && pwd)
 # Wine turns Windows file names into Unix ones through the Unix locale: without a UTF-8 one
 # (no LANG, as in a fresh container or under env -i) names beyond ASCII cannot be made.
 # C.UTF-8 is part of every Debian system.
 export LC_ALL=C.UTF-8
-if [ "${ASCENTRA_WINE_PREFIX:-}" = plain ]; then
-  export WINEPREFIX="$ascentra_wine_build/wineprefix-plain"
-else
-  export WINEPREFIX="$ascentra_wine_build/wineprefix"
-fi
+case "${ASCENTRA_WINE_PREFIX:-}" in
+  plain) export WINEPREFIX="$ascentra_wine_build/wineprefix-plain" ;;
+  x11) export WINEPREFIX="$ascentra_wine_build/wineprefix-x11" ;;
+  *) export WINEPREFIX="$ascentra_wine_build/wineprefix" ;;
+esac
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
@@ -24,7 +27,9 @@ ascentra_wine_prepare() {
     flock 9
     [ -f "$WINEPREFIX/.ascentra-ready" ] && exit 0
     wineboot -i >/dev/null 2>&1 || wine wineboot -i >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+    if [ "${ASCENTRA_WINE_PREFIX:-}" != x11 ]; then
+      wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+    fi
     if [ "${ASCENTRA_WINE_PREFIX:-}" != plain ]; then
       fonts="$WINEPREFIX/drive_c/windows/Fonts"
       mkdir -p "$fonts"
