@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "os/module_handle.h"
+#include "gui_win32/back_buffer.h"
 #include "gui_win32/canvas_gdiplus.h"
+#include "os/module_handle.h"
 #include "os/utf16_win32.h"
 
 namespace riser {
@@ -35,26 +36,39 @@ void registerEditorWindowClass(HINSTANCE instance) {
   RegisterClassExW(&windowClass);
 }
 
-// Composes the picture off screen and copies it with one BitBlt, so repaints do not flicker.
-void paintBuffered(HWND window, HDC target, WindowEvents& events) {
+// What the procedure keeps with each editor window, from WM_NCCREATE to WM_NCDESTROY.
+struct WindowState {
+  WindowEvents* events;
+  BackBuffer picture;
+};
+
+WindowState* windowStateOf(HWND window) {
+  return reinterpret_cast<WindowState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+// Paints the part `part` of the client area (all of it when none) into the window's picture
+// and copies that part onto `target`. A picture of another size than the client area is made
+// anew and painted whole.
+void paintBuffered(HWND window, HDC target, WindowState& state, const RECT* part) {
   RECT client{};
   GetClientRect(window, &client);
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
-  if (width <= 0 || height <= 0) return;
-  HDC memory = CreateCompatibleDC(target);
-  HBITMAP bitmap = memory != nullptr ? CreateCompatibleBitmap(target, width, height) : nullptr;
-  if (bitmap != nullptr) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    {
-      GdiplusCanvas canvas(memory);  // flushed into the bitmap when it goes
-      events.onPaint(canvas, width, height);
-    }
-    BitBlt(target, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
+  BackBuffer& picture = state.picture;
+  const bool fresh = !picture.ready() || picture.width() != width || picture.height() != height;
+  if (!picture.fit(width, height)) return;
+  PixelBox box{0, 0, width, height};
+  if (part != nullptr) {
+    const int left = std::max<int>(part->left, 0);
+    const int top = std::max<int>(part->top, 0);
+    const int right = std::min<int>(part->right, width);
+    const int bottom = std::min<int>(part->bottom, height);
+    if (right <= left || bottom <= top) return;
+    box = PixelBox{left, top, right - left, bottom - top};
   }
-  if (memory != nullptr) DeleteDC(memory);
+  const bool whole = fresh || box == PixelBox{0, 0, width, height};
+  state.events->onPaint(whole ? picture.repaint() : picture.repaintPart(box), width, height);
+  picture.copyTo(target, box);
 }
 
 // Where the keyboard focus was before the editor's window took it, kept with the window.
@@ -69,20 +83,22 @@ LRESULT toHost(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-LRESULT handleMessage(HWND window, WindowEvents& events, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT handleMessage(HWND window, WindowState& state, UINT message, WPARAM wparam, LPARAM lparam) {
+  WindowEvents& events = *state.events;
   const int x = GET_X_LPARAM(lparam);
   const int y = GET_Y_LPARAM(lparam);
   switch (message) {
     case WM_PAINT: {
+      // Only what is invalid: the part after invalidatePart, what another window uncovered.
       PAINTSTRUCT paint{};
       HDC dc = BeginPaint(window, &paint);
-      if (dc != nullptr) paintBuffered(window, dc, events);
+      if (dc != nullptr) paintBuffered(window, dc, state, &paint.rcPaint);
       EndPaint(window, &paint);
       return 0;
     }
     case WM_PRINTCLIENT:
-      // The same picture into a context of the caller's (PrintWindow, screenshots).
-      paintBuffered(window, reinterpret_cast<HDC>(wparam), events);
+      // The whole picture into a context of the caller's (PrintWindow, screenshots).
+      paintBuffered(window, reinterpret_cast<HDC>(wparam), state, nullptr);
       return 0;
     case WM_ERASEBKGND: return 1;  // the paint covers every pixel
     case WM_TIMER: events.onTimer(); return 0;
@@ -123,18 +139,28 @@ LRESULT handleMessage(HWND window, WindowEvents& events, UINT message, WPARAM wp
 }  // namespace
 
 LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* events = reinterpret_cast<WindowEvents*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  WindowState* state = windowStateOf(window);
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    events = static_cast<WindowEvents*>(create->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(events));
+    state = new WindowState{static_cast<WindowEvents*>(create->lpCreateParams), {}};
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   } else if (message == WM_NCDESTROY) {
     // The editor forgets the window right after destroying it; nothing may reach it later.
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    delete state;
     return DefWindowProcW(window, message, wparam, lparam);
   }
-  if (events == nullptr) return DefWindowProcW(window, message, wparam, lparam);
-  return handleMessage(window, *events, message, wparam, lparam);
+  if (state == nullptr || state->events == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  return handleMessage(window, *state, message, wparam, lparam);
+}
+
+const BackBuffer* editorWindowPicture(HWND window) {
+  if (window == nullptr ||
+      GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&editorWindowProc)) {
+    return nullptr;
+  }
+  const WindowState* state = windowStateOf(window);
+  return state != nullptr && state->picture.ready() ? &state->picture : nullptr;
 }
 
 KeyStroke keyStrokeFromVirtualKey(UINT virtualKey, bool shortcut) {
@@ -296,6 +322,12 @@ void Win32WindowServices::setWindowSize(NativeWindow window, int width, int heig
 }
 
 void Win32WindowServices::invalidate(NativeWindow window) { InvalidateRect(static_cast<HWND>(window), nullptr, FALSE); }
+
+void Win32WindowServices::invalidatePart(NativeWindow window, const PixelBox& box) {
+  if (box.width <= 0 || box.height <= 0) return;
+  const RECT part{box.x, box.y, box.x + box.width, box.y + box.height};
+  InvalidateRect(static_cast<HWND>(window), &part, FALSE);
+}
 
 void Win32WindowServices::startTimer(NativeWindow window, int timerId, int intervalMs) {
   SetTimer(static_cast<HWND>(window), static_cast<UINT_PTR>(timerId), static_cast<UINT>(intervalMs), nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // The editor's window services on Win32: a child window of the class below, a 50 ms timer,
-// double-buffered GDI+ paints, mouse capture and leave tracking, popup menus, the common file
-// dialogs, warning boxes and the shell.
+// GDI+ paints of the invalid part into a picture kept with the window, mouse capture and leave
+// tracking, popup menus, the common file dialogs, warning boxes and the shell.
 //
 // Everything modal (TrackPopupMenu, the file dialogs, MessageBoxW, ShellExecuteW) goes through
 // Win32ModalCalls, so that tests can check what would be shown without showing it; the menus
@@ -100,6 +100,9 @@ class Win32WindowServices final : public WindowServices {
   void destroyWindow(NativeWindow window) override;
   void setWindowSize(NativeWindow window, int width, int height) override;
   void invalidate(NativeWindow window) override;
+  /// Only `box` becomes invalid (InvalidateRect, no erase); the next WM_PAINT paints and copies
+  /// only the invalid part of the window's picture.
+  void invalidatePart(NativeWindow window, const PixelBox& box) override;
   void startTimer(NativeWindow window, int timerId, int intervalMs) override;
   void stopTimer(NativeWindow window, int timerId) override;
   void captureMouse(NativeWindow window) override;
@@ -129,6 +132,12 @@ class Win32WindowServices final : public WindowServices {
 
 /// The window procedure of kEditorWindowClassName.
 LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+class BackBuffer;
+
+/// The picture an editor window keeps between its paints, as the last paint left it; null for
+/// a window of another procedure and before the first paint.
+const BackBuffer* editorWindowPicture(HWND window);
 
 /// The one set of Win32 services, shared by every editor of the module.
 WindowServices& win32WindowServices();

@@ -1,24 +1,30 @@
 // The Win32 window services over a real window, with every modal call (menus, file dialogs,
 // message boxes, the shell) replaced by a recorder: what the editor would show, checked
-// without showing it.
+// without showing it. And its paints: what a repaint of a part invalidates, draws and keeps,
+// read from the picture the window keeps and compared with whole paints through WM_PRINTCLIENT.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "editor/motion_graph.h"
 #include "editor/preset_menu.h"
 #include "editor/selector_menu.h"
+#include "editor/view_size.h"
 #include "editor_test_support.h"
+#include "gui_win32/back_buffer.h"
+#include "gui_win32/window_services_win32.h"
 #include "host_window_win32.h"
 #include "params/param_ids.h"
-#include "gui_win32/window_services_win32.h"
+#include "support/allocation_counter.h"
 #include "temp_folder.h"
 
 namespace riser::test {
@@ -457,5 +463,327 @@ TEST_F(Win32ServicesFixture, TheChildWindowHasTheEditorsClassStylesAndSize) {
   EXPECT_FALSE(IsWindow(window));
 }
 
+// --- Paints -----------------------------------------------------------------------------------
+
+using Pixels = std::vector<std::uint32_t>;
+
+// The client area painted whole into a 32-bit DIB through WM_PRINTCLIENT, row by row from the
+// top, a pixel as 0x00RRGGBB; empty when it could not be made.
+Pixels printedClient(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const BITMAPINFO info = topDownDibInfo(client.right, client.bottom);
+  HDC dc = CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  Pixels pixels;
+  if (bitmap != nullptr && bits != nullptr) {
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    pixels.assign(first, first + static_cast<std::size_t>(client.right) * static_cast<std::size_t>(client.bottom));
+    for (std::uint32_t& pixel : pixels) pixel &= 0xFFFFFFu;
+    SelectObject(dc, old);
+  }
+  if (bitmap != nullptr) DeleteObject(bitmap);
+  DeleteDC(dc);
+  return pixels;
+}
+
+// What the window's paints left in the picture it keeps; empty when it has none.
+Pixels keptPicture(HWND window) {
+  const BackBuffer* picture = editorWindowPicture(window);
+  return picture != nullptr ? picture->pixels() : Pixels{};
+}
+
+// How many pixels of two pictures of the same width differ inside and outside a box.
+struct Differences {
+  int inside = 0;
+  int outside = 0;
+};
+
+Differences differences(const Pixels& a, const Pixels& b, int width, const PixelBox& box) {
+  Differences found;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    if (a[i] == b[i]) continue;
+    const int x = static_cast<int>(i % static_cast<std::size_t>(width));
+    const int y = static_cast<int>(i / static_cast<std::size_t>(width));
+    const bool in = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+    ++(in ? found.inside : found.outside);
+  }
+  return found;
+}
+
+// The window's update region; a null region when nothing is invalid.
+struct UpdateRegion {
+  explicit UpdateRegion(HWND window) : region(CreateRectRgn(0, 0, 0, 0)) { kind = GetUpdateRgn(window, region, FALSE); }
+  ~UpdateRegion() { DeleteObject(region); }
+  UpdateRegion(const UpdateRegion&) = delete;
+  UpdateRegion& operator=(const UpdateRegion&) = delete;
+
+  bool is(const RECT& box) const {
+    HRGN expected = CreateRectRgnIndirect(&box);
+    const bool same = EqualRgn(region, expected) != FALSE;
+    DeleteObject(expected);
+    return same;
+  }
+  RECT bounds() const {
+    RECT box{};
+    GetRgnBox(region, &box);
+    return box;
+  }
+
+  HRGN region;
+  int kind = ERROR;
+};
+
+std::string describe(const RECT& box) {
+  return "(" + std::to_string(box.left) + ", " + std::to_string(box.top) + ") to (" + std::to_string(box.right) +
+         ", " + std::to_string(box.bottom) + ")";
+}
+
+TEST_F(Win32ServicesFixture, InvalidatePartLeavesExactlyThatBoxOfTheClientAreaInvalid) {
+  struct Case {
+    const char* what;
+    PixelBox box;
+    std::optional<RECT> invalid;  // none: nothing becomes invalid
+  };
+  const Case cases[] = {
+      {"the phrase marker's part", phraseMarkerPixels(fittedPlacement(1040, 780), 1040, 780), RECT{40, 146, 662, 256}},
+      {"one pixel", {517, 3, 1, 1}, RECT{517, 3, 518, 4}},
+      {"a box over the bottom-right corner", {1000, 700, 100, 200}, RECT{1000, 700, 1040, 780}},
+      {"a box over the top-left corner", {-20, -10, 30, 20}, RECT{0, 0, 10, 10}},
+      {"a box without width", {10, 10, 0, 50}, std::nullopt},
+      {"a box without height", {10, 10, 50, 0}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ValidateRect(window, nullptr);
+    services->invalidatePart(window, c.box);
+    const UpdateRegion update(window);
+    if (!c.invalid) {
+      EXPECT_EQ(update.kind, NULLREGION) << c.what << ": " << describe(update.bounds());
+      continue;
+    }
+    EXPECT_EQ(update.kind, SIMPLEREGION) << c.what;
+    EXPECT_TRUE(update.is(*c.invalid)) << c.what << ": " << describe(update.bounds());
+  }
+  ValidateRect(window, nullptr);
+}
+
+TEST_F(Win32ServicesFixture, AMovedPhraseMarkerRepaintsOnlyItsPartAndLeavesAWholePaintsPicture) {
+  // Room for the editor at 1.5 in the host window.
+  SetWindowPos(host, nullptr, 0, 0, 1700, 1300, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  struct Case {
+    int width;
+    int height;
+    double from;  // phrase positions
+    double to;
+  };
+  const Case cases[] = {{1040, 780, 0.2, 0.35}, {1560, 1170, 0.35, 0.8}, {1300, 975, 0.8, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    Steinberg::ViewRect size(0, 0, c.width, c.height);
+    ASSERT_EQ(editor->onSize(&size), Steinberg::kResultOk);
+    controller->setParamNormalized(kPhrasePosition, c.from);
+    editor->onTimer();
+    UpdateWindow(window);
+    const Pixels before = keptPicture(window);
+    ASSERT_EQ(before.size(), static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height));
+
+    controller->setParamNormalized(kPhrasePosition, c.to);
+    editor->onTimer();
+    const PixelBox part = phraseMarkerPixels(fittedPlacement(c.width, c.height), c.width, c.height);
+    {
+      const UpdateRegion update(window);
+      EXPECT_TRUE(update.is(RECT{part.x, part.y, part.x + part.width, part.y + part.height}))
+          << describe(update.bounds());
+    }
+    UpdateWindow(window);
+    EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE)) << "the paint validated the part";
+    const Pixels after = keptPicture(window);
+
+    const Differences moved = differences(before, after, c.width, part);
+    EXPECT_GT(moved.inside, 0) << "the marker moved";
+    EXPECT_EQ(moved.outside, 0) << "the rest stays as the last paint left it";
+    const Pixels whole = printedClient(window);
+    ASSERT_EQ(whole.size(), after.size());
+    const Differences fromWhole = differences(after, whole, c.width, part);
+    EXPECT_EQ(fromWhole.inside, 0) << "the part is painted as a whole paint paints it";
+    EXPECT_EQ(fromWhole.outside, 0);
+  }
+}
+
+TEST_F(Win32ServicesFixture, AResizedWindowKeepsAPictureOfItsNewSizeThatFillsTheClientArea) {
+  SetWindowPos(host, nullptr, 0, 0, 1700, 1300, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  UpdateWindow(window);
+  for (const auto& [width, height] : {std::pair{1300, 975}, std::pair{800, 600}, std::pair{1040, 780}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    Steinberg::ViewRect size(0, 0, width, height);
+    ASSERT_EQ(editor->onSize(&size), Steinberg::kResultOk);
+    UpdateWindow(window);
+    const BackBuffer* picture = editorWindowPicture(window);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width(), width);
+    EXPECT_EQ(picture->height(), height);
+    const Pixels kept = picture->pixels();
+    const Pixels whole = printedClient(window);
+    ASSERT_EQ(kept.size(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    EXPECT_EQ(differences(kept, whole, width, PixelBox{}).outside, 0) << "the design drawn over the new size";
+  }
+}
+
+// Draws a background and whatever the test asks, at a world scale.
+class TestPainter final : public WindowEvents {
+ public:
+  void onPaint(Canvas& canvas, int /*width*/, int /*height*/) override {
+    ++paints;
+    canvas.scaleWorld(scale, scale);
+    canvas.clear(background);
+    if (draw) draw(canvas);
+  }
+  void onTimer() override {}
+
+  Argb background = 0xFF102030u;
+  float scale = 1.0f;
+  std::function<void(Canvas&)> draw;
+  int paints = 0;
+};
+
+// A window of the services with a painter of the test's in a host window.
+class Win32PaintFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    graphics = services.startGraphics();
+    ASSERT_NE(graphics, 0u);
+    host = createHostWindow(900, 700);
+    ASSERT_NE(host, nullptr);
+    window = static_cast<HWND>(services.createWindow(host, kWidth, kHeight, painter));
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override {
+    if (window != nullptr) services.destroyWindow(window);
+    if (host != nullptr) DestroyWindow(host);
+    services.shutdownGraphics(graphics);
+  }
+
+  void paintWhole() {
+    services.invalidate(window);
+    UpdateWindow(window);
+  }
+  void paintPart(const PixelBox& box) {
+    services.invalidatePart(window, box);
+    UpdateWindow(window);
+  }
+
+  static constexpr int kWidth = 400;
+  static constexpr int kHeight = 300;
+  Win32WindowServices services;
+  std::uintptr_t graphics = 0;
+  TestPainter painter;
+  HWND host = nullptr;
+  HWND window = nullptr;
+};
+
+TEST_F(Win32PaintFixture, APartRepaintsEveryDrawingThatReachesIntoItAndNothingElse) {
+  // The part: x 100 to 220, y 80 to 170. Each drawing lies outside it but for its pen, its join
+  // or its letters; a drawing that was left out of the part would leave the new background
+  // where a whole paint draws it.
+  const PixelBox part{100, 80, 120, 90};
+  constexpr Argb kInk = 0xFFE0C040u;
+  struct Case {
+    const char* what;
+    std::function<void(Canvas&, float unit)> draw;  // unit: world units a pixel
+    std::optional<bool> reachesIn;                  // none: up to the GDI+ at hand
+  };
+  const Case cases[] = {
+      {"a thick line above the part",
+       [](Canvas& c, float u) { c.drawLine({60 * u, 75 * u}, {300 * u, 75 * u}, kInk, 12 * u); }, true},
+      {"a sharp join of a polyline above the part",
+       [](Canvas& c, float u) {
+         const Point points[] = {{150 * u, 14 * u}, {160 * u, 70 * u}, {170 * u, 14 * u}};
+         c.drawPolyline(points, kInk, 8 * u);
+       },
+       true},
+      {"an ellipse's outline left of the part",
+       [](Canvas& c, float u) { c.drawEllipse({16 * u, 85 * u, 80 * u, 80 * u}, kInk, 10 * u); }, true},
+      {"an arc's outline left of the part",
+       [](Canvas& c, float u) { c.drawArc({16 * u, 85 * u, 80 * u, 80 * u}, -60, 120, kInk, 10 * u); }, true},
+      {"a text across the part's edge",
+       [](Canvas& c, float u) {
+         c.drawText("WWWWWW", {60 * u, 100 * u, 100 * u, 30 * u}, TextStyle{24 * u, true, kInk, TextAlign::left});
+       },
+       true},
+      // GDI+ clips a text to its box; Wine's lets letters taller than the box out of it.
+      {"large letters in a low box above the part",
+       [](Canvas& c, float u) {
+         c.drawText("WgWgW", {60 * u, 60 * u, 100 * u, 15 * u}, TextStyle{40 * u, false, kInk, TextAlign::centre});
+       },
+       std::nullopt},
+      {"a fill beside the part",
+       [](Canvas& c, float u) { c.fillRect({20 * u, 90 * u, 79 * u, 40 * u}, kInk); }, false},
+  };
+  for (const float scale : {1.0f, 1.5f}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(scale));
+      painter.scale = scale;
+      painter.draw = [&c, scale](Canvas& canvas) { c.draw(canvas, 1.0f / scale); };
+      painter.background = 0xFF102030u;
+      paintWhole();
+      const Pixels before = keptPicture(window);
+      ASSERT_EQ(before.size(), static_cast<std::size_t>(kWidth * kHeight));
+
+      painter.background = 0xFF304050u;
+      paintPart(part);
+      const Pixels after = keptPicture(window);
+      const Pixels whole = printedClient(window);
+      ASSERT_EQ(whole.size(), after.size());
+      EXPECT_EQ(differences(after, whole, kWidth, part).inside, 0) << "the part is painted as a whole paint paints it";
+      EXPECT_EQ(differences(after, before, kWidth, part).outside, 0) << "nothing is drawn outside the part";
+
+      int drawnInside = 0;
+      for (int y = part.y; y < part.y + part.height; ++y) {
+        for (int x = part.x; x < part.x + part.width; ++x) {
+          if (whole[static_cast<std::size_t>(y * kWidth + x)] != 0x304050u) ++drawnInside;
+        }
+      }
+      if (c.reachesIn == true) {
+        EXPECT_GT(drawnInside, 0) << "the case shows nothing if the drawing does not reach into the part";
+      } else if (c.reachesIn == false) {
+        EXPECT_EQ(drawnInside, 0) << "the drawing stays out of the part";
+      }
+    }
+  }
+}
+
+TEST_F(Win32PaintFixture, APaintAllocatesNothingOnceThePictureIsMade) {
+  MotionGraphPoints curve = motionGraphPoints(0.5, 0.2, 0.0);
+  painter.scale = 0.625f;
+  painter.draw = [&curve](Canvas& c) {
+    c.fillRect({22, 105, 660, 210}, 0xFF181F24u);
+    c.fillEllipse({100, 300, 60, 60}, 0xFF1A2024u);
+    c.drawEllipse({90, 290, 80, 80}, 0xFF7FE0A0u, 1.0f);
+    c.drawArc({96, 296, 68, 68}, 135.0f, 200.0f, 0xFF7FE0A0u, 3.0f);
+    c.drawLine({42, 148}, {42, 254}, 0xFF2B3A3Eu, 1.0f);
+    c.drawPolyline(curve, 0xFF7FE0A0u, 2.5f);
+    c.drawText("VELKOR ASCENTRA 1.1", {85, 20, 380, 42}, TextStyle{27, true, 0xFFE0E8E8u, TextAlign::left});
+    c.drawText("A longer text than any short string holds: 100 %", {42, 552, 948, 25},
+               TextStyle{11, false, 0xFF8090A0u, TextAlign::centre});
+  };
+  const PixelBox part = phraseMarkerPixels(fittedPlacement(kWidth, kHeight), kWidth, kHeight);
+  // The first paints make the picture, the fonts and the buffers they reuse.
+  paintWhole();
+  paintPart(part);
+  const int paintsBefore = painter.paints;
+  {
+    AllocationScope scope;
+    for (int i = 0; i < 3; ++i) {
+      paintWhole();
+      paintPart(part);
+    }
+    EXPECT_EQ(scope.count(), 0u);
+  }
+  EXPECT_EQ(painter.paints, paintsBefore + 6) << "every invalidation was painted";
+}
 }  // namespace
 }  // namespace riser::test
