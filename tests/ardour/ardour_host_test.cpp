@@ -189,7 +189,21 @@ class ArdourRun {
       args.push_back(option);
     }
     args.insert(args.end(), plan.moreOptions.begin(), plan.moreOptions.end());
-    session.run = home_.run(home_.programs().lua, args);
+    // Ardour 7.3 on its Dummy backend now and then fails to make a track with "Port already
+    // exists" when the machine is busy (its engine registers the port twice); that failure, and
+    // only that one, makes the session again, at most twice, and is noted in the output.
+    constexpr int kMakeAttempts = 3;
+    for (int attempt = 1; attempt <= kMakeAttempts; ++attempt) {
+      std::error_code ec;
+      fs::remove_all(session.folder, ec);
+      session.run = home_.run(home_.programs().lua, args);
+      if (session.run.finished() || session.run.output.find("Port already exists") == std::string::npos ||
+          attempt == kMakeAttempts) {
+        break;
+      }
+      std::printf("Ardour could not make a track's port; making the session again. %s\n",
+                  session.run.describe().c_str());
+    }
     return sessions_.emplace(plan.name, std::move(session)).first->second;
   }
 
