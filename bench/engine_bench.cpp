@@ -35,7 +35,7 @@ void runEngine(benchmark::State& state, std::span<const Setting> sound) {
     engine.render(left.data(), right.data(), kBlockFrames);
     benchmark::DoNotOptimize(left[kBlockFrames - 1]);
     benchmark::ClobberMemory();
-    if (!engine.state().active) {
+    if (!engine.phrase().isActive()) {
       // Whole rises only, as in the processor benchmark.
       state.PauseTiming();
       flipTrigger(engine);
@@ -73,7 +73,7 @@ void engineSixtySeconds(benchmark::State& state, std::span<const Setting> sound)
     for (int b = 0; b < blocks; ++b) {
       engine.render(left.data(), right.data(), kBlockFrames);
       benchmark::DoNotOptimize(left[kBlockFrames - 1]);
-      if (!engine.state().active) flipTrigger(engine);
+      if (!engine.phrase().isActive()) flipTrigger(engine);
     }
   }
   const double seconds = static_cast<double>(state.iterations()) * kSeconds;

@@ -80,7 +80,7 @@ void runRisingPhrase(benchmark::State& state, std::span<const Setting> sound, bo
     p->process(block.data());
     benchmark::DoNotOptimize(block.data().outputs[0].channelBuffers32[0][kFrames - 1]);
     benchmark::ClobberMemory();
-    if (!p->engine().active) {
+    if (!p->engine().phrase().isActive()) {
       // Once per rise: the timed blocks cover whole rises, from the bottom to the top of the pitch
       // and filter sweeps, and nothing of the silence after them.
       state.PauseTiming();

@@ -1,17 +1,16 @@
 #include "dsp/engine.h"
 
+#include <algorithm>
 #include <cmath>
-#include <new>
 #include <utility>
 
+#include "dsp/layers.h"
 #include "dsp/smoothing.h"
 #include "params/value_mapping.h"
 
 namespace riser {
 namespace {
 
-constexpr double kSmoothingSeconds = 0.008;
-constexpr double kEnvelopeSeconds = 0.002;
 constexpr double kReportedTailSeconds = 24.0;  // what the host is told: the echo and reverb tail
 
 }  // namespace
@@ -22,26 +21,46 @@ Engine::Engine() {
     plain_[id] = normalizedToPlain(id, normalized_[id]);
   }
   smoothed_ = plain_;
+  prepareStages(sampleRate_);
 }
 
 bool Engine::prepare(double sampleRate) {
   // The lines are made before anything changes, so running out of memory leaves the old set-up.
-  DelayLines lines;
-  try {
-    lines = makeDelayLines(sampleRate);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  sampleRate_ = sampleRate;
-  smoothCoeff_ = onePoleCoefficient(kSmoothingSeconds, sampleRate_);
-  envCoeff_ = onePoleCoefficient(kEnvelopeSeconds, sampleRate_);
-  installDelayLines(state_, std::move(lines));
+  Echo echo;
+  Reverb reverb;
+  if (!echo.prepare(sampleRate) || !reverb.prepare(sampleRate)) return false;
+  echo_ = std::move(echo);
+  reverb_ = std::move(reverb);
+  prepareStages(sampleRate);
   reset();
   return true;
 }
 
+void Engine::prepareStages(double sampleRate) {
+  sampleRate_ = sampleRate;
+  smoothCoeff_ = onePoleCoefficient(kSmoothingSeconds, sampleRate);
+  phrase_.prepare(sampleRate);
+  gate_.prepare(sampleRate);
+  pitch_.prepare(sampleRate);
+  tone_.prepare(sampleRate);
+  texture_.prepare(sampleRate);
+  filter_.prepare(sampleRate);
+}
+
+void Engine::resetStages() {
+  phrase_.reset();
+  gate_.reset();
+  tone_.reset();
+  noise_.reset();
+  texture_.reset();
+  filter_.reset();
+  echo_.reset();
+  reverb_.reset();
+  output_.reset();
+}
+
 void Engine::reset() {
-  resetEngine(state_);
+  resetStages();
   smoothed_ = plain_;
   smoothingSettled_ = false;
 }
@@ -52,7 +71,7 @@ void Engine::stop() {
 }
 
 void Engine::loadValues(const ParamValues& normalized) {
-  resetEngine(state_);
+  resetStages();
   // The continuous parameters glide from the values before the load to the loaded ones.
   smoothed_ = plain_;
   for (std::uint32_t id = 0; id < static_cast<std::uint32_t>(kParamCount); ++id) {
@@ -72,8 +91,7 @@ void Engine::setParameter(std::uint32_t id, double normalized) {
   normalized_[id] = v;
   plain_[id] = normalizedToPlain(id, v);
   smoothingSettled_ = false;
-  if (id == kTrigger && triggerStartsPhrase(triggerRule_, old, v))
-    startPhrase(state_, plain_, transport_.beatsPerBar, kTriggerPitch, kTriggerNoteId, 1.0);
+  if (id == kTrigger && triggerStartsPhrase(triggerRule_, old, v)) startPhrase(kTriggerPitch, kTriggerNoteId, 1.0);
   if (id == kStopAll) stopAll();
 }
 
@@ -85,7 +103,7 @@ void Engine::pressStop(double normalized) {
 }
 
 void Engine::stopAll() {
-  if (isSounding(state_)) fastStop(state_, sampleRate_);
+  if (phrase_.isSounding()) phrase_.fastStop();
 }
 
 void Engine::adoptTrigger(double normalized) {
@@ -94,18 +112,30 @@ void Engine::adoptTrigger(double normalized) {
 }
 
 void Engine::noteOn(std::int32_t pitch, double velocity, std::int32_t noteId) {
-  riser::noteOn(state_, plain_, transport_.beatsPerBar, sampleRate_, pitch, velocity, noteId);
+  if (velocity <= 0.0) {
+    noteOff(pitch, noteId);
+    return;
+  }
+  // NaN fails the test above too: a note-on whose velocity is not a number starts a silent phrase.
+  startPhrase(std::clamp(pitch, 0, 127), noteId, noteLevel(velocity));
 }
 
-void Engine::noteOff(std::int32_t pitch, std::int32_t noteId) {
-  releaseNote(state_, plain_, sampleRate_, pitch, noteId);
+void Engine::noteOff(std::int32_t pitch, std::int32_t noteId) { phrase_.releaseNote(plain_, pitch, noteId); }
+
+void Engine::startPhrase(std::int32_t pitch, std::int32_t noteId, double velocity) {
+  phrase_.start(plain_, transport_.beatsPerBar, pitch, noteId, velocity);
+  gate_.restart();
+  // A new phrase never hears the previous one's echo or reverb; levels, phases and filters
+  // carry on so that a retrigger glides.
+  echo_.reset();
+  reverb_.reset();
 }
 
 void Engine::setTransport(const Transport& transport) {
   transport_ = transport;
   if (!transport.playing) return;
   const bool playing = *transport.playing;
-  if (wasPlaying_ && !playing && isSounding(state_)) fastStop(state_, sampleRate_);
+  if (wasPlaying_ && !playing && phrase_.isSounding()) phrase_.fastStop();
   wasPlaying_ = playing;
 }
 
@@ -114,11 +144,17 @@ std::uint32_t Engine::tailSamples() const {
 }
 
 void Engine::refreshCoefficients() {
-  phraseCoeffs_ = phraseCoefficients(smoothed_, phraseCache_);
-  motionCoeffs_ = motionCoefficients(smoothed_, sampleRate_, motionCache_);
-  updateSourceCoefficients(sourceCoeffs_, smoothed_, sampleRate_, sourceCache_);
-  driveAmount_ = driveGain(smoothed_[kDrive], spaceCache_);
-  outputAmount_ = outputLevel(smoothed_[kOutput], outputCache_);
+  phrase_.updateCoefficients(smoothed_);
+  gate_.updateCoefficients(smoothed_);
+  pitch_.updateCoefficients(smoothed_);
+  tone_.updateCoefficients(smoothed_);
+  noise_.updateCoefficients(smoothed_);
+  texture_.updateCoefficients(smoothed_);
+  filter_.updateCoefficients(smoothed_);
+  drive_.updateCoefficients(smoothed_);
+  echo_.updateCoefficients(smoothed_);
+  reverb_.updateCoefficients(smoothed_);
+  output_.updateCoefficients(smoothed_);
 }
 
 StereoFrame Engine::renderFrame() {
@@ -126,27 +162,41 @@ StereoFrame Engine::renderFrame() {
     smoothingSettled_ = !smoothParameters(smoothed_, plain_, smoothCoeff_);
     refreshCoefficients();
   }
-  const bool wasActive = state_.active;
+  const bool wasActive = phrase_.isActive();
 
-  const EnvelopeStep phrase = stepEnvelope(state_, phraseCoeffs_, envCoeff_, sampleRate_);
-  if (phrase.silent) return {0.0, 0.0};
+  const EnvelopeStep envelope = phrase_.step();
+  if (envelope.silent) return {0.0, 0.0};
 
   const double tempo = effectiveTempo(transport_.tempo, plain_);
-  const MotionFrame motion = stepMotion(state_, motionCoeffs_, tempo, sampleRate_, envCoeff_, motionCache_);
-  const int pinkRow = advancePinkRow(state_);
+  const double motion = phrase_.motion();
+  // What follows the motion. The filter's coefficients (an exp and a tan) come first: taken
+  // before the layers, they overlap the oscillators' work instead of waiting for it.
+  const FilterCoefficients& sweep = filter_.coefficientsAt(motion);
+  const double f0 = pitch_.step(motion, phrase_.notePitch());
+  const double gateGain = gate_.step(motion, tempo);
 
-  // The layers, then per channel the lowpass and the drive: the dry signal.
-  const SourceFrame frame{phrase.soundOn, motion.f0,     state_.motion, state_.gatePhase,
-                          pinkRow,        state_.envelope, motion.gateGain};
-  const StereoPair layers = renderLayers(state_, frame, smoothed_, sourceCoeffs_, sampleRate_, sourceCache_);
-  const StereoPair filtered = lowpassStep(state_.svfIc1, state_.svfIc2, motion.filter, layers);
-  const StereoPair dry = drive(filtered, driveAmount_);
+  // The layers, tone and texture only while they sound, then per channel the lowpass and the
+  // drive: the dry signal.
+  StereoPair tone{};
+  if (envelope.soundOn && isAudibleLevel(smoothed_[kToneLevel])) tone = tone_.step(f0);
+  const StereoPair noise = noise_.step();
+  StereoPair texture{};
+  if (envelope.soundOn && isAudibleLevel(smoothed_[kFxLevel])) texture = texture_.step(f0, motion, gate_.phase());
+  const StereoPair layers = mixLayers(tone, noise, texture, smoothed_, phrase_.envelope(), gateGain);
+  const StereoPair dry = drive_.step(filter_.step(sweep, layers));
 
-  const StereoPair wet = renderSpace(state_, dry, smoothed_, tempo, sampleRate_, spaceCache_);
-  countDownTail(state_);
-  const StereoPair out = renderOutput(state_, wet, smoothed_, outputAmount_);
+  // Echo and reverb on top of the dry signal; before the first prepare there are no lines, and
+  // the dry signal passes alone.
+  StereoPair wet = dry;
+  if (echo_.hasLines()) {
+    const StereoPair echo = echo_.step(dry, tempo);
+    const StereoPair reverb = reverb_.step(reverbInput(dry, echo));
+    wet = dry + echo_.mix() * echo + reverb_.mix() * reverb;
+  }
+  phrase_.countDownTail();
+  const StereoPair out = output_.step(wet, phrase_.outputFade());
 
-  if (wasActive) advancePhraseClock(state_, plain_, tempo, sampleRate_);
+  if (wasActive) phrase_.advanceClock(plain_, tempo);
   return toFrame(out);
 }
 

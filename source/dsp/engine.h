@@ -1,17 +1,26 @@
 #pragma once
 // riser::Engine: the whole sound, free of any plug-in framework. It takes normalized parameter
 // values, notes and the transport one at a time, between frames, and renders stereo frames in
-// double precision. Nothing here allocates except prepare.
+// double precision. It composes the stages in frame order: the phrase envelope; the gate, the
+// pitch's motion and the three layers (tone, noise, texture); the filter and the drive; echo and
+// reverb; the output. Nothing here allocates except prepare.
 
 #include <cstdint>
 #include <optional>
 
-#include "dsp/engine_state.h"
-#include "dsp/motion.h"
+#include "dsp/drive.h"
+#include "dsp/echo.h"
+#include "dsp/filter.h"
+#include "dsp/gate.h"
+#include "dsp/noise.h"
 #include "dsp/output.h"
-#include "dsp/phrase.h"
-#include "dsp/sources.h"
-#include "dsp/space.h"
+#include "dsp/param_values.h"
+#include "dsp/phrase_envelope.h"
+#include "dsp/pitch_motion.h"
+#include "dsp/reverb.h"
+#include "dsp/stereo_pair.h"
+#include "dsp/texture.h"
+#include "dsp/tone.h"
 #include "params/param_ids.h"
 #include "params/trigger_rule.h"
 
@@ -30,7 +39,7 @@ struct Transport {
 
 class Engine {
  public:
-  /// Every parameter at its default, prepared for nothing yet (48 kHz coefficients, no lines).
+  /// Every parameter at its default, the stages prepared for 48 kHz but without delay lines.
   Engine();
 
   /// Makes the delay lines for `sampleRate` (kMinSampleRate..kMaxSampleRate) and silences the
@@ -78,17 +87,31 @@ class Engine {
   void render(Sample* left, Sample* right, std::int32_t frames);
 
   /// Where the phrase stands, 0..1, for the phrase position output.
-  double phrasePosition() const { return riser::phrasePosition(state_); }
+  double phrasePosition() const { return phrase_.position(); }
+  /// A phrase rises, releases or rings in its tail.
+  bool isSounding() const { return phrase_.isSounding(); }
   /// Samples of echo and reverb after the last note: 24 seconds at the prepared rate.
   std::uint32_t tailSamples() const;
 
   double sampleRate() const { return sampleRate_; }
   double normalizedValue(std::uint32_t id) const { return normalized_[id]; }
-  /// The stages' state, for tests and tools.
-  const EngineState& state() const { return state_; }
+
+  /// The stages, for tests and tools to ask what they hold.
+  const PhraseEnvelope& phrase() const { return phrase_; }
+  const Gate& gate() const { return gate_; }
+  const Noise& noise() const { return noise_; }
+  const Tone& tone() const { return tone_; }
+  const Texture& texture() const { return texture_; }
+  const Filter& filter() const { return filter_; }
+  const Echo& echo() const { return echo_; }
+  const Reverb& reverb() const { return reverb_; }
+  const Output& output() const { return output_; }
 
  private:
+  void prepareStages(double sampleRate);
+  void resetStages();
   void refreshCoefficients();
+  void startPhrase(std::int32_t pitch, std::int32_t noteId, double velocity);
 
   double sampleRate_ = 48000.0;
   Transport transport_;
@@ -98,24 +121,24 @@ class Engine {
   ParamValues normalized_{};
   ParamValues plain_{};
   ParamValues smoothed_{};
-  double smoothCoeff_ = 0.001;
-  double envCoeff_ = 0.01;
+  double smoothCoeff_ = 0.0;
   // True once a smoothing pass changed nothing: until a value is set again, none would change.
+  // The stages take their coefficients from the smoothed values on the frames where the
+  // smoothing moves a value; their memos keep the last arguments of their calls, so a glide of
+  // one parameter recomputes only what depends on it.
   bool smoothingSettled_ = false;
-  EngineState state_;
-  // Values of the stages that depend only on the parameters and the sample rate, recomputed on
-  // the frames where the smoothing moves a value; the caches keep the last arguments of their
-  // calls, so a glide of one parameter recomputes only what depends on it.
-  PhraseCoefficients phraseCoeffs_;
-  MotionCoefficients motionCoeffs_;
-  SourceCoefficients sourceCoeffs_;
-  DriveGain driveAmount_{1.0, 1.0};
-  double outputAmount_ = 1.0;  // 10^(output dB / 20)
-  PhraseCache phraseCache_;
-  MotionCache motionCache_;
-  SourceCache sourceCache_;
-  SpaceCache spaceCache_;
-  OutputCache outputCache_;
+
+  PhraseEnvelope phrase_;
+  Gate gate_;
+  PitchMotion pitch_;
+  Tone tone_;
+  Noise noise_;
+  Texture texture_;
+  Filter filter_;
+  Drive drive_;
+  Echo echo_;
+  Reverb reverb_;
+  Output output_;
 };
 
 extern template void Engine::render<float>(float*, float*, std::int32_t);

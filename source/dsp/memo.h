@@ -35,8 +35,6 @@ class SineMemo {
     return memo(phase, [](double p) { return sine(kTwoPi * p); });
   }
 
-  static constexpr double kTwoPi = 6.283185307179586476925286766559;
-
  private:
   Memo memo;
 };

@@ -24,6 +24,10 @@ inline double advancePhase(double phase, double inc) {
   return x >= 1.0 ? x - 1.0 : x;
 }
 
+/// The largest step of an oscillator's phase, in cycles per frame: the tone's oscillators and
+/// the metallic texture's modulator stop there.
+inline constexpr double kMaxOscillatorIncrement = 0.22;
+
 /// advancePhase for both channels' oscillators; x - 0 leaves x as it is.
 inline StereoPair advancePhase(StereoPair phase, StereoPair inc) {
   const StereoPair x = phase + inc;

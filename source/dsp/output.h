@@ -1,13 +1,13 @@
 #pragma once
 // The output stage: stereo width, the output gain with the phrase's fade and the host's bypass,
-// a DC blocker per channel and a soft clipper that keeps the output below full scale. The
-// per-frame functions are inline: renderFrame calls them once per frame.
+// a DC blocker per channel and a soft clipper that keeps the output below full scale.
 
 #include <cmath>
 
-#include "dsp/engine_state.h"
 #include "dsp/memo.h"
 #include "dsp/oscillators.h"
+#include "dsp/param_values.h"
+#include "dsp/stereo_pair.h"
 
 namespace riser {
 
@@ -15,14 +15,6 @@ namespace riser {
 inline constexpr double kOutputCeiling = 0.98;
 /// Pole of the DC blocker.
 inline constexpr double kDcPole = 0.997;
-
-/// The last output level asked for.
-struct OutputCache {
-  DecibelMemo outputDb;
-};
-
-/// 10^(dB / 20) of the output level: recomputed only while a parameter glides.
-double outputLevel(double outputDb, OutputCache& cache);
 
 /// Mid and side with the side scaled by the width (%): 0 is mono, 100 leaves the image alone.
 inline StereoPair applyWidth(StereoPair in, double widthPercent) {
@@ -54,11 +46,42 @@ inline T softClip(T y, double gain) {
   return finiteOrZero(kOutputCeiling * hyperbolicTangent(y * gain * (1.0 / kOutputCeiling)));
 }
 
-/// The whole stage for one frame; `level` is 10^(dB / 20) of the output level.
-inline StereoPair renderOutput(EngineState& engine, StereoPair in, const ParamValues& smoothed, double level) {
-  const StereoPair wide = applyWidth(in, smoothed[kStereoWidth]);
-  const double gain = outputGain(level, engine.outputFade, smoothed[kBypass]);
-  return softClip(blockDc(engine.dcPrevIn, engine.dcPrevOut, wide), gain);
-}
+class Output {
+ public:
+  /// Silence: the DC blockers at 0.
+  void reset() {
+    dcPrevIn_ = StereoPair{};
+    dcPrevOut_ = StereoPair{};
+  }
+  /// The width, the output level and the bypass, from the smoothed values.
+  void updateCoefficients(const ParamValues& smoothed) {
+    width_ = smoothed[kStereoWidth];
+    level_ = levelDb_(smoothed[kOutput]);
+    bypass_ = smoothed[kBypass];
+  }
+
+  /// One frame, with the fade the phrase leaves the output.
+  StereoPair step(StereoPair in, double fade) {
+    const StereoPair wide = applyWidth(in, width_);
+    const double gain = outputGain(level_, fade, bypass_);
+    return softClip(blockDc(dcPrevIn_, dcPrevOut_, wide), gain);
+  }
+
+  /// 10^(dB / 20) of the output level.
+  double level() const { return level_; }
+  /// Every value the stage remembers is a finite number.
+  bool isFinite() const {
+    return std::isfinite(dcPrevIn_[0]) && std::isfinite(dcPrevIn_[1]) && std::isfinite(dcPrevOut_[0]) &&
+           std::isfinite(dcPrevOut_[1]);
+  }
+
+ private:
+  double width_ = 100.0;  // %
+  double level_ = 1.0;    // 10^(output dB / 20)
+  double bypass_ = 0.0;
+  DecibelMemo levelDb_;
+  StereoPair dcPrevIn_{};
+  StereoPair dcPrevOut_{};
+};
 
 }  // namespace riser

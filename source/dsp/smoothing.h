@@ -1,9 +1,15 @@
 #pragma once
-// Per-frame smoothing of the plain parameter values that the synthesis reads.
+// The one-pole smoothers: of the plain parameter values that the stages read, and of the
+// envelope and the gate's edges.
 
-#include "dsp/engine_state.h"
+#include "dsp/param_values.h"
 
 namespace riser {
+
+/// Time constants: a parameter glides over 8 ms; the envelope follows its target, and the gate
+/// softens its edges, over 2 ms.
+inline constexpr double kSmoothingSeconds = 0.008;
+inline constexpr double kEnvelopeSeconds = 0.002;
 
 /// One-pole coefficient for a time constant in seconds: 1 - exp(-1 / (seconds x rate)).
 double onePoleCoefficient(double seconds, double sampleRate);

@@ -43,4 +43,12 @@ inline StereoPair keepWhere(StereoMask mask, StereoPair p) { return _mm_and_pd(m
 /// |p| per lane: the sign bits cleared.
 inline StereoPair absolute(StereoPair p) { return _mm_andnot_pd(both(-0.0), p); }
 
+/// One sample frame as the engine hands it out.
+struct StereoFrame {
+  double left;
+  double right;
+};
+
+inline StereoFrame toFrame(StereoPair p) { return {p[0], p[1]}; }
+
 }  // namespace riser

@@ -13,6 +13,9 @@
 
 namespace riser {
 
+/// 2 pi, the phase of one cycle in radians.
+inline constexpr double kTwoPi = 6.283185307179586476925286766559;
+
 namespace detail {
 
 /// pi/2 as three parts: the first two have 33 significant bits, so their products with a

@@ -49,8 +49,8 @@ class Processor : public sdk::AudioEffect {
   /// 24 seconds of echo and reverb.
   Steinberg::uint32 PLUGIN_API getTailSamples() override;
 
-  /// The engine's state, for tests and tools.
-  const EngineState& engine() const { return engine_.state(); }
+  /// The engine, for tests and tools to ask what it sounds.
+  const Engine& engine() const { return engine_; }
 
  private:
   template <typename Sample>

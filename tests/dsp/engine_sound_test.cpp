@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "dsp/engine.h"
 #include "params/value_mapping.h"
 #include "processor_harness.h"
 #include "reference_engine.h"
@@ -192,6 +193,71 @@ const SoundCase kSoundCases[] = {
 INSTANTIATE_TEST_SUITE_P(Sounds, AgainstReference, ::testing::ValuesIn(kSoundCases),
                          [](const ::testing::TestParamInfo<SoundCase>& sound) { return sound.param.name; });
 
+// --- Echo and reverb over the dry signal -----------------------------------------------------
+
+struct SpaceRun {
+  Frames frames;
+  std::size_t echoWriteIndex;
+  std::size_t combPosition;
+};
+
+/// A phrase of noise at 120 BPM (an echo tap of exactly 18000 frames) with the given mixes, from
+/// an engine with or without its delay lines.
+SpaceRun spaceRun(bool prepared, double echoMix, double reverbMix, int frames) {
+  Engine engine;
+  if (prepared) {
+    EXPECT_TRUE(engine.prepare(48000.0));
+  }
+  engine.loadValues(normalizedSettings({{kTiming, 1}, {kFreeDuration, 2}, {kLowLevel, 0}, {kNoiseLevel, 100},
+                                        {kToneLevel, 0}, {kFxLevel, 0}, {kEchoMix, echoMix},
+                                        {kReverbMix, reverbMix}}));
+  engine.reset();
+  engine.setTransport({120.0, 4.0, true});
+  engine.setParameter(kTrigger, 1.0);
+  SpaceRun run{{}, 0, 0};
+  for (int n = 0; n < frames; ++n) {
+    const StereoFrame f = engine.renderFrame();
+    run.frames.push_back({f.left, f.right});
+  }
+  run.echoWriteIndex = engine.echo().writeIndex();
+  run.combPosition = engine.reverb().combPosition(0);
+  return run;
+}
+
+/// The first frame from `from` on where the two runs differ, or -1.
+int firstDifference(const Frames& a, const Frames& b, std::size_t from = 0) {
+  for (std::size_t n = from; n < std::min(a.size(), b.size()); ++n) {
+    if (a[n][0] != b[n][0] || a[n][1] != b[n][1]) return static_cast<int>(n);
+  }
+  return -1;
+}
+
+TEST(EngineSpace, EchoAndReverbAddOnTopOfTheDryByTheirMix) {
+  constexpr int kFrames = 20000;
+  const SpaceRun dry = spaceRun(true, 0, 0, kFrames);
+  EXPECT_GT(peakOf(dry.frames), 0.01) << "the noise sounds";
+  // With both mixes at 0 the lines still run, but nothing of them is heard: the same as an
+  // engine without lines, through which the dry signal passes alone whatever the mixes.
+  EXPECT_EQ(dry.echoWriteIndex, static_cast<std::size_t>(kFrames));
+  EXPECT_EQ(dry.combPosition, static_cast<std::size_t>(kFrames % 1426));
+  const SpaceRun bare = spaceRun(false, 0, 0, kFrames);
+  const SpaceRun bareMixed = spaceRun(false, 70, 70, kFrames);
+  EXPECT_EQ(firstDifference(bare.frames, dry.frames), -1);
+  EXPECT_EQ(firstDifference(bareMixed.frames, dry.frames), -1);
+  EXPECT_EQ(bareMixed.echoWriteIndex, 0u) << "without lines nothing moves";
+  EXPECT_EQ(bareMixed.combPosition, 0u);
+
+  // The echo is heard from its tap on, the reverb from its shortest comb's length (1426 frames).
+  const SpaceRun echo = spaceRun(true, 70, 0, kFrames);
+  const int echoFrom = firstDifference(echo.frames, dry.frames);
+  EXPECT_GE(echoFrom, 18000);
+  EXPECT_LT(echoFrom, 18010);
+  const SpaceRun reverb = spaceRun(true, 0, 70, kFrames);
+  const int reverbFrom = firstDifference(reverb.frames, dry.frames);
+  EXPECT_GE(reverbFrom, 1426);
+  EXPECT_LT(reverbFrom, 1436);
+}
+
 // --- Output guarantees -----------------------------------------------------------------------
 
 TEST(EngineOutput, ZeroWidthGivesIdenticalChannels) {
@@ -212,13 +278,13 @@ TEST(EngineOutput, ZeroWidthGivesIdenticalChannels) {
 TEST(EngineOutput, BypassSilencesTheOutputWhileTheEngineRuns) {
   ProcessorHarness h(with(kLoud, {{kBypass, 1}}));
   ProcessBlock block(512, kSample64);
-  const std::uint32_t rngBefore = h.engine().rngState;
+  const std::uint32_t rngBefore = h.engine().noise().generatorState();
   const Frames muted = triggered(h, block, 24000);
   EXPECT_EQ(peakOf(muted), 0.0);
-  EXPECT_TRUE(h.engine().active);
-  EXPECT_NEAR(h.engine().elapsed, 24000.0 / 48000.0, 1e-9) << "the phrase clock runs";
-  EXPECT_NE(h.engine().rngState, rngBefore) << "the noise generator draws";
-  EXPECT_NE(h.engine().echoWriteIndex, 0u) << "the echo runs";
+  EXPECT_TRUE(h.engine().phrase().isActive());
+  EXPECT_NEAR(h.engine().phrase().elapsed(), 24000.0 / 48000.0, 1e-9) << "the phrase clock runs";
+  EXPECT_NE(h.engine().noise().generatorState(), rngBefore) << "the noise generator draws";
+  EXPECT_NE(h.engine().echo().writeIndex(), 0u) << "the echo runs";
 
   // Bypass is stepped: switching it off is heard at once.
   h.setPlain(block, kBypass, 0, 512);

@@ -23,11 +23,19 @@ TEST(Width, ScalesTheSideAroundTheMid) {
   EXPECT_DOUBLE_EQ(wide.right, 0.3 - 0.75);
 }
 
+/// The output level's gain 10^(dB / 20) as the stage takes it from the smoothed values.
+double levelOf(Output& output, double db) {
+  ParamValues smoothed{};
+  smoothed[kOutput] = db;
+  output.updateCoefficients(smoothed);
+  return output.level();
+}
+
 TEST(Gain, IsTheLevelTimesTheFadeTimesOneMinusBypass) {
-  OutputCache cache;
-  const double level = outputLevel(-9.0, cache);
+  Output output;
+  const double level = levelOf(output, -9.0);
   EXPECT_NEAR(level, std::pow(10.0, -9.0 / 20.0), 1e-15);
-  EXPECT_EQ(outputLevel(0.0, cache), 1.0);
+  EXPECT_EQ(levelOf(output, 0.0), 1.0);
   EXPECT_DOUBLE_EQ(outputGain(level, 0.5, 0.0), 0.5 * std::pow(10.0, -9.0 / 20.0));
   EXPECT_EQ(outputGain(level, 1.0, 1.0), 0.0) << "bypass mutes";
   EXPECT_EQ(outputGain(level, 0.0, 0.0), 0.0) << "a faded phrase is silent";
@@ -60,6 +68,29 @@ TEST(SoftClip, StaysBelowTheCeilingAndSilencesNonFiniteResults) {
   const double inf = std::numeric_limits<double>::infinity();
   EXPECT_EQ(softClip(nan, 1.0), 0.0);
   EXPECT_EQ(softClip(inf, 0.0), 0.0) << "inf x 0 is not a number";
+}
+
+TEST(OutputStage, IsWidthThenDcBlockerThenTheClipperAtTheGain) {
+  ParamValues smoothed{};
+  smoothed[kStereoWidth] = 150;
+  smoothed[kOutput] = -6;
+  smoothed[kBypass] = 0;
+  Output output;
+  output.updateCoefficients(smoothed);
+  StereoPair prevIn{};
+  StereoPair prevOut{};
+  const StereoPair inputs[] = {pairOf(0.4, -0.1), pairOf(0.9, 0.3), pairOf(-0.2, 0.5)};
+  for (const StereoPair in : inputs) {
+    const StereoPair expected =
+        softClip(blockDc(prevIn, prevOut, applyWidth(in, 150)), outputGain(output.level(), 0.5, 0));
+    const StereoPair y = output.step(in, 0.5);
+    EXPECT_EQ(y[0], expected[0]);
+    EXPECT_EQ(y[1], expected[1]);
+  }
+  output.reset();
+  const StereoPair first = output.step(pairOf(0.5, 0.5), 1.0);
+  EXPECT_EQ(first[0], softClip(0.5, output.level())) << "a reset starts the DC blocker from rest";
+  EXPECT_TRUE(output.isFinite());
 }
 
 }  // namespace

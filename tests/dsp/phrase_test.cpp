@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dsp/phrase.h"
+#include "dsp/phrase_envelope.h"
 #include "params/command_params.h"
 #include "params/value_mapping.h"
 #include "processor_harness.h"
@@ -18,8 +18,8 @@ using namespace Steinberg::Vst;
 
 constexpr double kRate = 48000.0;
 
-bool notActive(const EngineState& e) { return !e.active; }
-bool notReleasing(const EngineState& e) { return !e.releasing; }
+bool notActive(const Engine& e) { return !e.phrase().isActive(); }
+bool notReleasing(const Engine& e) { return !e.phrase().isReleasing(); }
 
 /// Frames a phrase started with `start` (one rendered frame) stays active; `expected` is the
 /// rough length, so that most of it is rendered in large blocks.
@@ -94,11 +94,11 @@ TEST(PhraseTiming, TempoSyncedPhraseLastsItsBarsAtTheHostTempo) {
     block.setTempo(c.tempo);
     block.setTimeSignature(c.numerator, c.denominator);
     h.trigger(block, 1);
-    EXPECT_TRUE(h.engine().synced);
-    EXPECT_DOUBLE_EQ(h.engine().phraseLength, c.beats);
+    EXPECT_TRUE(h.engine().phrase().isSynced());
+    EXPECT_DOUBLE_EQ(h.engine().phrase().length(), c.beats);
     const auto expected = static_cast<std::int64_t>(std::ceil(c.seconds * kRate));
     EXPECT_NEAR(static_cast<double>(activeFrames(h, block, expected)), static_cast<double>(expected), 1.0);
-    EXPECT_TRUE(h.engine().releasing) << "the phrase ends by releasing";
+    EXPECT_TRUE(h.engine().phrase().isReleasing()) << "the phrase ends by releasing";
   }
 }
 
@@ -125,8 +125,8 @@ TEST(PhraseTiming, FallbackTempoWhenTheBlockHasNoValidHostTempo) {
     block.context.state = c.state;
     block.context.tempo = c.tempo;
     h.trigger(block, 4800);
-    EXPECT_DOUBLE_EQ(h.engine().phraseLength, 4.0) << "4/4 without a time signature";
-    EXPECT_NEAR(h.engine().elapsed, 4800.0 * 138.0 / (60.0 * kRate), 1e-9);
+    EXPECT_DOUBLE_EQ(h.engine().phrase().length(), 4.0) << "4/4 without a time signature";
+    EXPECT_NEAR(h.engine().phrase().elapsed(), 4800.0 * 138.0 / (60.0 * kRate), 1e-9);
   }
 
   // The whole bar: 4 x 60 / 138 seconds.
@@ -146,7 +146,7 @@ TEST(PhraseTiming, HostTempoIsClampedToOneToAThousandBpm) {
     block.setTempo(host);
     h.trigger(block, 4800);
     h.advance(block, 48000 - 4800);
-    EXPECT_NEAR(h.engine().elapsed, used / 60.0, 1e-9) << "beats after one second";
+    EXPECT_NEAR(h.engine().phrase().elapsed(), used / 60.0, 1e-9) << "beats after one second";
   }
 }
 
@@ -157,14 +157,14 @@ TEST(PhraseTiming, SyncedPhraseFollowsTempoChangesButKeepsItsLength) {
   block.setTimeSignature(4, 4);
   h.trigger(block, 4000);
   h.advance(block, 24000 - 4000);  // one beat at 120 BPM
-  EXPECT_NEAR(h.engine().elapsed, 1.0, 1e-9);
+  EXPECT_NEAR(h.engine().phrase().elapsed(), 1.0, 1e-9);
 
   block.setTempo(60.0);
   block.setTimeSignature(3, 4);
   // The remaining three beats take three seconds at 60 BPM; the length stays 4 beats.
   const std::int64_t expected = 3 * 48000;
   EXPECT_NEAR(static_cast<double>(activeFrames(h, block, expected)) - 1.0, static_cast<double>(expected), 1.0);
-  EXPECT_DOUBLE_EQ(h.engine().phraseLength, 4.0);
+  EXPECT_DOUBLE_EQ(h.engine().phrase().length(), 4.0);
 }
 
 TEST(PhraseTiming, SecondsModeLastsTheFreeDurationAtAnyTempo) {
@@ -172,8 +172,8 @@ TEST(PhraseTiming, SecondsModeLastsTheFreeDurationAtAnyTempo) {
   ProcessBlock block(4096, kSample32);
   block.setTempo(60.0);
   h.trigger(block, 1);
-  EXPECT_FALSE(h.engine().synced);
-  EXPECT_NEAR(h.engine().phraseLength, 1.5, 1e-12);
+  EXPECT_FALSE(h.engine().phrase().isSynced());
+  EXPECT_NEAR(h.engine().phrase().length(), 1.5, 1e-12);
   EXPECT_NEAR(static_cast<double>(activeFrames(h, block, 72000)), 72000.0, 1.0);
 }
 
@@ -182,22 +182,22 @@ TEST(PhraseEnding, CutFadesOutInFiveMillisecondsAndStaysSilent) {
   ProcessBlock block(4096, kSample32);
   h.trigger(block, 1);
   ASSERT_GT(activeFrames(h, block, 12000), 0);
-  EXPECT_TRUE(h.engine().releasing);
-  EXPECT_TRUE(h.engine().fastRelease);
-  EXPECT_NEAR(h.engine().releaseTotal, 240.0, 1e-9);
+  EXPECT_TRUE(h.engine().phrase().isReleasing());
+  EXPECT_TRUE(h.engine().phrase().isFading());
+  EXPECT_NEAR(h.engine().phrase().releaseFrames(), 240.0, 1e-9);
 
   // The k-th frame of the ramp sets the fade to (241 - k) / 240.
   h.advance(block, 120);
-  EXPECT_NEAR(h.engine().outputFade, 121.0 / 240.0, 1e-12);
+  EXPECT_NEAR(h.engine().phrase().outputFade(), 121.0 / 240.0, 1e-12);
   EXPECT_EQ(h.framesUntil(block, notReleasing, 1000), 120);
-  EXPECT_EQ(h.engine().outputFade, 0.0);
-  EXPECT_EQ(h.engine().tailCounter, 0.0);
+  EXPECT_EQ(h.engine().phrase().outputFade(), 0.0);
+  EXPECT_EQ(h.engine().phrase().tailFrames(), 0.0);
 
   h.advance(block, 48000);
-  EXPECT_EQ(h.engine().outputFade, 0.0) << "silent until the next phrase";
-  EXPECT_EQ(h.engine().envelope, 0.0) << "idle";
+  EXPECT_EQ(h.engine().phrase().outputFade(), 0.0) << "silent until the next phrase";
+  EXPECT_EQ(h.engine().phrase().envelope(), 0.0) << "idle";
   h.trigger(block, 1);
-  EXPECT_EQ(h.engine().outputFade, 1.0);
+  EXPECT_EQ(h.engine().phrase().outputFade(), 1.0);
 }
 
 TEST(PhraseEnding, TailReleasesOverTheReleaseTimeThenRingsForTwelveSeconds) {
@@ -205,20 +205,20 @@ TEST(PhraseEnding, TailReleasesOverTheReleaseTimeThenRingsForTwelveSeconds) {
   ProcessBlock block(4096, kSample32);
   h.trigger(block, 1);
   ASSERT_GT(activeFrames(h, block, 12000), 0);
-  EXPECT_TRUE(h.engine().releasing);
-  EXPECT_FALSE(h.engine().fastRelease);
-  EXPECT_NEAR(h.engine().releaseTotal, 28800.0, 1e-6);
+  EXPECT_TRUE(h.engine().phrase().isReleasing());
+  EXPECT_FALSE(h.engine().phrase().isFading());
+  EXPECT_NEAR(h.engine().phrase().releaseFrames(), 28800.0, 1e-6);
 
   h.advance(block, 28000);
   EXPECT_NEAR(static_cast<double>(h.framesUntil(block, notReleasing, 2000)) + 28000.0, 28800.0, 1.0);
-  EXPECT_EQ(h.engine().outputFade, 1.0) << "echo and reverb ring at full gain";
+  EXPECT_EQ(h.engine().phrase().outputFade(), 1.0) << "echo and reverb ring at full gain";
   // Set to 12 s on the frame the release ends, which counts down once already.
-  EXPECT_EQ(h.engine().tailCounter, 12.0 * kRate - 1.0);
-  EXPECT_FALSE(h.engine().active);
+  EXPECT_EQ(h.engine().phrase().tailFrames(), 12.0 * kRate - 1.0);
+  EXPECT_FALSE(h.engine().phrase().isActive());
 
   h.advance(block, 575000);
-  EXPECT_EQ(h.framesUntil(block, [](const EngineState& e) { return e.tailCounter <= 0.0; }, 2000), 999);
-  EXPECT_FALSE(isSounding(h.engine()));
+  EXPECT_EQ(h.framesUntil(block, [](const Engine& e) { return e.phrase().tailFrames() <= 0.0; }, 2000), 999);
+  EXPECT_FALSE(h.engine().isSounding());
 }
 
 struct NoteGateCase {
@@ -254,18 +254,18 @@ TEST(PhraseNoteGate, NoteOffReleasesOnlyThePhraseOfTheSameNote) {
       block.events.add(host::noteOnEvent(0, c.onPitch, 1.0f, c.onId));
       h.process(block);
     }
-    ASSERT_TRUE(h.engine().active);
+    ASSERT_TRUE(h.engine().phrase().isActive());
 
     block.clearChanges();
     block.events.add(c.offAsZeroVelocityNoteOn ? host::noteOnEvent(10, c.offPitch, 0.0f, c.offId)
                                                : host::noteOffEvent(10, c.offPitch, c.offId));
     h.process(block);
-    EXPECT_EQ(h.engine().releasing, c.expectRelease);
-    EXPECT_EQ(h.engine().active, !c.expectRelease);
+    EXPECT_EQ(h.engine().phrase().isReleasing(), c.expectRelease);
+    EXPECT_EQ(h.engine().phrase().isActive(), !c.expectRelease);
     if (c.expectRelease) {
-      EXPECT_FALSE(h.engine().fastRelease);
-      EXPECT_NEAR(h.engine().releaseTotal, 0.5 * kRate, 1e-6);
-      EXPECT_NEAR(h.engine().releaseCountdown, 0.5 * kRate - 246.0, 1e-6) << "released at frame 10";
+      EXPECT_FALSE(h.engine().phrase().isFading());
+      EXPECT_NEAR(h.engine().phrase().releaseFrames(), 0.5 * kRate, 1e-6);
+      EXPECT_NEAR(h.engine().phrase().releaseFramesLeft(), 0.5 * kRate - 246.0, 1e-6) << "released at frame 10";
     }
   }
 }
@@ -275,12 +275,12 @@ TEST(PhraseNoteGate, NoteOffDuringAReleaseChangesNothing) {
   ProcessBlock block(256, kSample32);
   block.events.add(host::noteOnEvent(0, 64, 1.0f)).add(host::noteOffEvent(0, 64));
   h.process(block);
-  ASSERT_TRUE(h.engine().releasing);
-  const double countdown = h.engine().releaseCountdown;
+  ASSERT_TRUE(h.engine().phrase().isReleasing());
+  const double countdown = h.engine().phrase().releaseFramesLeft();
   block.clearChanges();
   block.events.add(host::noteOffEvent(0, 64));
   h.process(block);
-  EXPECT_NEAR(h.engine().releaseCountdown, countdown - 256.0, 1e-9);
+  EXPECT_NEAR(h.engine().phrase().releaseFramesLeft(), countdown - 256.0, 1e-9);
 }
 
 TEST(PhraseTrigger, RetriggerRestartsWithTheNewNoteAndGlidesFromTheCurrentLevel) {
@@ -288,19 +288,19 @@ TEST(PhraseTrigger, RetriggerRestartsWithTheNewNoteAndGlidesFromTheCurrentLevel)
   ProcessBlock block(1000, kSample32);
   block.events.add(host::noteOnEvent(0, 64, 0.5f, 3));
   h.process(block);
-  const double level = h.engine().envelope;
+  const double level = h.engine().phrase().envelope();
   ASSERT_GT(level, 0.0);
 
   block.clearChanges();
   block.setNumSamples(1);
   block.events.add(host::noteOnEvent(0, 67, 0.75f, 4));
   h.process(block);
-  EXPECT_TRUE(h.engine().active);
-  EXPECT_EQ(h.engine().notePitch, 67);
-  EXPECT_EQ(h.engine().noteId, 4);
-  EXPECT_EQ(h.engine().velocity, 0.75);
-  EXPECT_NEAR(h.engine().elapsed, 1.0 / kRate, 1e-15) << "the clock restarted";
-  EXPECT_GT(h.engine().envelope, level) << "the level carries on instead of restarting at 0";
+  EXPECT_TRUE(h.engine().phrase().isActive());
+  EXPECT_EQ(h.engine().phrase().notePitch(), 67);
+  EXPECT_EQ(h.engine().phrase().noteId(), 4);
+  EXPECT_EQ(h.engine().phrase().velocity(), 0.75);
+  EXPECT_NEAR(h.engine().phrase().elapsed(), 1.0 / kRate, 1e-15) << "the clock restarted";
+  EXPECT_GT(h.engine().phrase().envelope(), level) << "the level carries on instead of restarting at 0";
 }
 
 TEST(PhraseTrigger, NoteOnPitchAndVelocityAreSanitised) {
@@ -321,15 +321,15 @@ TEST(PhraseTrigger, NoteOnPitchAndVelocityAreSanitised) {
     ProcessBlock block(16, kSample32);
     block.events.add(host::noteOnEvent(0, c.pitch, c.velocity));
     h.process(block);
-    ASSERT_TRUE(h.engine().active) << "a note-on that is not a note-off starts a phrase";
-    EXPECT_EQ(h.engine().notePitch, c.expectPitch);
-    EXPECT_EQ(h.engine().velocity, c.expectVelocity);
+    ASSERT_TRUE(h.engine().phrase().isActive()) << "a note-on that is not a note-off starts a phrase";
+    EXPECT_EQ(h.engine().phrase().notePitch(), c.expectPitch);
+    EXPECT_EQ(h.engine().phrase().velocity(), c.expectVelocity);
   }
   ProcessorHarness h;
   ProcessBlock block(16, kSample32);
   block.events.add(host::noteOnEvent(0, 64, -inf));
   h.process(block);
-  EXPECT_FALSE(h.engine().active) << "a negative velocity is a note-off";
+  EXPECT_FALSE(h.engine().phrase().isActive()) << "a negative velocity is a note-off";
 }
 
 TEST(PhraseStop, TransportStopFadesOutInTwelveMilliseconds) {
@@ -340,22 +340,22 @@ TEST(PhraseStop, TransportStopFadesOutInTwelveMilliseconds) {
   // A block without a process context leaves the transport state as it was.
   block.setContextPresent(false);
   h.advance(block, 256);
-  ASSERT_TRUE(h.engine().active);
+  ASSERT_TRUE(h.engine().phrase().isActive());
 
   block.setContextPresent(true);
   block.setPlaying(false);
   block.setNumSamples(1);
   h.process(block);
-  EXPECT_TRUE(h.engine().releasing);
-  EXPECT_TRUE(h.engine().fastRelease);
-  EXPECT_NEAR(h.engine().releaseTotal, 576.0, 1e-9);
+  EXPECT_TRUE(h.engine().phrase().isReleasing());
+  EXPECT_TRUE(h.engine().phrase().isFading());
+  EXPECT_NEAR(h.engine().phrase().releaseFrames(), 576.0, 1e-9);
   EXPECT_EQ(h.framesUntil(block, notReleasing, 1000), 575);
-  EXPECT_EQ(h.engine().outputFade, 0.0);
+  EXPECT_EQ(h.engine().phrase().outputFade(), 0.0);
 
   // Starting the transport starts nothing.
   block.setPlaying(true);
   h.advance(block, 256);
-  EXPECT_FALSE(isSounding(h.engine()));
+  EXPECT_FALSE(h.engine().isSounding());
 }
 
 TEST(PhraseStop, StoppingProcessingForgetsThatTheTransportPlayed) {
@@ -373,7 +373,7 @@ TEST(PhraseStop, StoppingProcessingForgetsThatTheTransportPlayed) {
   block.setContextPresent(true);
   block.setPlaying(false);
   h.advance(block, 256);
-  EXPECT_TRUE(h.engine().active);
+  EXPECT_TRUE(h.engine().phrase().isActive());
 }
 
 TEST(PhraseStop, StopAllFadesWhateverItsValueAndOnlyWhenSounding) {
@@ -381,17 +381,17 @@ TEST(PhraseStop, StopAllFadesWhateverItsValueAndOnlyWhenSounding) {
   ProcessBlock block(100, kSample32);
 
   h.setPlain(block, kStopAll, 1.0, 100);
-  EXPECT_FALSE(h.engine().releasing) << "nothing sounds: nothing happens";
-  EXPECT_EQ(h.engine().outputFade, 0.0);
+  EXPECT_FALSE(h.engine().phrase().isReleasing()) << "nothing sounds: nothing happens";
+  EXPECT_EQ(h.engine().phrase().outputFade(), 0.0);
 
   h.trigger(block, 100);
   h.setPlain(block, kStopAll, 0.0, 100);
-  EXPECT_TRUE(h.engine().releasing);
-  EXPECT_TRUE(h.engine().fastRelease);
-  EXPECT_NEAR(h.engine().releaseCountdown, 576.0 - 100.0, 1e-9);
+  EXPECT_TRUE(h.engine().phrase().isReleasing());
+  EXPECT_TRUE(h.engine().phrase().isFading());
+  EXPECT_NEAR(h.engine().phrase().releaseFramesLeft(), 576.0 - 100.0, 1e-9);
   // A second point restarts the fade.
   h.setPlain(block, kStopAll, 0.0, 100);
-  EXPECT_NEAR(h.engine().releaseCountdown, 576.0 - 100.0, 1e-9);
+  EXPECT_NEAR(h.engine().phrase().releaseFramesLeft(), 576.0 - 100.0, 1e-9);
 }
 
 TEST(PhraseStop, TheStopButtonFadesWhereItIsPressed) {
@@ -403,23 +403,23 @@ TEST(PhraseStop, TheStopButtonFadesWhereItIsPressed) {
     h.process(block);
   };
   stopButton(1.0);
-  EXPECT_FALSE(h.engine().releasing) << "nothing sounds: nothing happens";
+  EXPECT_FALSE(h.engine().phrase().isReleasing()) << "nothing sounds: nothing happens";
   stopButton(0.0);
 
   // A host repeats an automated value in every block: the press stops, its repeats and the
   // release do not, and the next press stops again.
   h.trigger(block, 100);
   stopButton(1.0);
-  EXPECT_TRUE(h.engine().fastRelease);
-  EXPECT_NEAR(h.engine().releaseCountdown, 576.0 - 100.0, 1e-9);
+  EXPECT_TRUE(h.engine().phrase().isFading());
+  EXPECT_NEAR(h.engine().phrase().releaseFramesLeft(), 576.0 - 100.0, 1e-9);
   h.trigger(block, 100);
   for (double value : {1.0, 1.0, 0.0, 0.0, 0.3}) {
     stopButton(value);
-    EXPECT_TRUE(h.engine().active) << value;
+    EXPECT_TRUE(h.engine().phrase().isActive()) << value;
   }
   stopButton(0.7);
-  EXPECT_TRUE(h.engine().fastRelease);
-  EXPECT_NEAR(h.engine().releaseCountdown, 576.0 - 100.0, 1e-9);
+  EXPECT_TRUE(h.engine().phrase().isFading());
+  EXPECT_NEAR(h.engine().phrase().releaseFramesLeft(), 576.0 - 100.0, 1e-9);
   // The button is a command: nothing of it is saved.
   const std::vector<std::uint8_t> saved = savedState(h.processor());
   stopButton(0.0);
@@ -431,25 +431,25 @@ TEST(PhraseStop, StopAllCutsARingingTail) {
   ProcessBlock block(4096, kSample32);
   h.trigger(block, 4096);
   h.advance(block, 12000 + 960);
-  ASSERT_FALSE(h.engine().releasing);
-  ASSERT_GT(h.engine().tailCounter, 0.0);
+  ASSERT_FALSE(h.engine().phrase().isReleasing());
+  ASSERT_GT(h.engine().phrase().tailFrames(), 0.0);
   h.setPlain(block, kStopAll, 1.0, 1);
-  EXPECT_TRUE(h.engine().releasing);
-  EXPECT_TRUE(h.engine().fastRelease);
+  EXPECT_TRUE(h.engine().phrase().isReleasing());
+  EXPECT_TRUE(h.engine().phrase().isFading());
 }
 
 TEST(PhraseMotion, DirectionIsCapturedAtTheTrigger) {
   ProcessorHarness h({{kTiming, 1}, {kFreeDuration, 1}, {kMotionCurve, 1}});
   ProcessBlock block(4800, kSample32);
   h.trigger(block, 1);
-  EXPECT_EQ(h.engine().motion, 0.0);
+  EXPECT_EQ(h.engine().phrase().motion(), 0.0);
   h.setPlain(block, kDirection, 1.0, 4800);
-  EXPECT_FALSE(h.engine().reverse) << "DOWN waits for the next trigger";
-  EXPECT_NEAR(h.engine().motion, 4800.0 / kRate, 1e-12) << "the last frame ran at elapsed 0.1 s";
+  EXPECT_FALSE(h.engine().phrase().isReverse()) << "DOWN waits for the next trigger";
+  EXPECT_NEAR(h.engine().phrase().motion(), 4800.0 / kRate, 1e-12) << "the last frame ran at elapsed 0.1 s";
 
   h.trigger(block, 1);
-  EXPECT_TRUE(h.engine().reverse);
-  EXPECT_EQ(h.engine().motion, 1.0);
+  EXPECT_TRUE(h.engine().phrase().isReverse());
+  EXPECT_EQ(h.engine().phrase().motion(), 1.0);
 }
 
 TEST(PhraseMotion, CurveShapesTheMotionAndLowLevelSetsTheFloor) {
@@ -471,12 +471,12 @@ TEST(PhraseMotion, CurveShapesTheMotionAndLowLevelSetsTheFloor) {
     const double envCoeff = 1.0 - std::exp(-1.0 / (0.002 * kRate));
     const double firstMotion = c.direction > 0.5 ? 1.0 : 0.0;
     const double target = ((1.0 - low) * firstMotion + low) * 0.5;
-    EXPECT_NEAR(h.engine().ampTarget, target, 1e-12);
-    EXPECT_NEAR(h.engine().envelope, target * envCoeff, 1e-12);
+    EXPECT_NEAR(h.engine().phrase().target(), target, 1e-12);
+    EXPECT_NEAR(h.engine().phrase().envelope(), target * envCoeff, 1e-12);
 
     // The 24001st frame is rendered at elapsed 0.5 s.
     h.advance(block, 24000);
-    EXPECT_NEAR(h.engine().motion, c.halfway, 1e-9);
+    EXPECT_NEAR(h.engine().phrase().motion(), c.halfway, 1e-9);
   }
 }
 

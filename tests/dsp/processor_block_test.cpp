@@ -25,7 +25,7 @@ ProcessorHarness secondsHarness(std::int32_t sampleSize = kSample32) {
   return ProcessorHarness({{kTiming, 1}, {kFreeDuration, 8}}, kRate, sampleSize);
 }
 
-double framesElapsed(const ProcessorHarness& h) { return h.engine().elapsed / kFrameSeconds; }
+double framesElapsed(const ProcessorHarness& h) { return h.engine().phrase().elapsed() / kFrameSeconds; }
 
 TEST(ProcessorBlock, TriggerPointStartsThePhraseAtItsOffset) {
   ProcessorHarness h = secondsHarness();
@@ -33,7 +33,7 @@ TEST(ProcessorBlock, TriggerPointStartsThePhraseAtItsOffset) {
   block.inputChanges.addQueue(kTrigger)->add(100, 1.0);
   h.process(block);
 
-  ASSERT_TRUE(h.engine().active);
+  ASSERT_TRUE(h.engine().phrase().isActive());
   // Frames 100..255 are the phrase's first 156 frames.
   EXPECT_NEAR(framesElapsed(h), 156.0, 1e-6);
   const auto reported = block.reportedPhrasePosition();
@@ -56,9 +56,9 @@ TEST(ProcessorBlock, ParameterPointsApplyBeforeEventsAtTheSameOffset) {
     block.events.add(host::noteOnEvent(10, 64, 1.0f));
     block.inputChanges.addQueue(kDirection)->add(c.directionOffset, 1.0);
     h.process(block);
-    ASSERT_TRUE(h.engine().active);
-    EXPECT_EQ(h.engine().reverse, c.expectReverse);
-    EXPECT_EQ(h.engine().notePitch, 64);
+    ASSERT_TRUE(h.engine().phrase().isActive());
+    EXPECT_EQ(h.engine().phrase().isReverse(), c.expectReverse);
+    EXPECT_EQ(h.engine().phrase().notePitch(), 64);
   }
 }
 
@@ -80,10 +80,10 @@ TEST(ProcessorBlock, EmptyBlockAppliesEverythingRendersNothingAndReportsAtZero) 
     block.events.add(host::noteOnEvent(700, 67, 0.5f));
     h.process(block);
 
-    EXPECT_TRUE(h.engine().active);
-    EXPECT_EQ(h.engine().notePitch, 67);
-    EXPECT_NEAR(h.engine().phraseLength, 2.0, 1e-9) << "the point came before the note";
-    EXPECT_EQ(h.engine().elapsed, 0.0) << "nothing rendered";
+    EXPECT_TRUE(h.engine().phrase().isActive());
+    EXPECT_EQ(h.engine().phrase().notePitch(), 67);
+    EXPECT_NEAR(h.engine().phrase().length(), 2.0, 1e-9) << "the point came before the note";
+    EXPECT_EQ(h.engine().phrase().elapsed(), 0.0) << "nothing rendered";
     EXPECT_EQ(block.sample(0, 0), 0.5);
     const auto reported = block.reportedPhrasePosition();
     ASSERT_TRUE(reported.has_value());
@@ -103,7 +103,7 @@ TEST(ProcessorBlock, SkipsUnusableQueuesAndStillTakesTheRest) {
   block.inputChanges.addQueue(kTrigger)->add(20, 1.0);
   h.process(block);
 
-  EXPECT_TRUE(h.engine().active);
+  EXPECT_TRUE(h.engine().phrase().isActive());
   EXPECT_NEAR(framesElapsed(h), 108.0, 1e-6);
   // The host's phrase position point is not taken: the report is the engine's own.
   const auto reported = block.reportedPhrasePosition();
@@ -117,7 +117,7 @@ TEST(ProcessorBlock, TracksAtMostOneQueuePerParameterItTakes) {
   for (std::size_t i = 0; i < kProcessedParamCount; ++i) block.inputChanges.addQueue(kNoiseLevel)->add(0, 0.5);
   block.inputChanges.addQueue(kTrigger)->add(0, 1.0);  // one queue too many
   h.process(block);
-  EXPECT_FALSE(h.engine().active);
+  EXPECT_FALSE(h.engine().phrase().isActive());
 }
 
 TEST(ProcessorBlock, FailingGetPointDropsTheRestOfThatQueue) {
@@ -143,7 +143,7 @@ TEST(ProcessorBlock, FailingGetPointDropsTheRestOfThatQueue) {
     trigger->failGetPointFrom(c.failFrom);
     block.inputChanges.addQueue(kDirection)->add(0, 1.0);  // a later queue is unaffected
     h.process(block);
-    EXPECT_EQ(h.engine().active, c.expectActive);
+    EXPECT_EQ(h.engine().phrase().isActive(), c.expectActive);
     EXPECT_NEAR(framesElapsed(h), c.expectFrames, 1e-6);
     const std::vector<std::uint8_t> saved = savedState(h.processor());
     ASSERT_EQ(saved.size(), 284u);
@@ -172,7 +172,7 @@ TEST(ProcessorBlock, AQueueClaimingMorePointsThanItHasEndsAtTheFirstUnreadablePo
   trigger->add(0, 1.0);
   trigger->reportPointCount(5);
   h.process(block);
-  EXPECT_TRUE(h.engine().active);
+  EXPECT_TRUE(h.engine().phrase().isActive());
   EXPECT_NEAR(framesElapsed(h), 256.0, 1e-6);
 }
 
@@ -196,8 +196,8 @@ TEST(ProcessorBlock, FailingGetEventDropsTheRemainingEvents) {
     block.events.add(host::noteOnEvent(0, 62, 1.0f)).add(host::noteOnEvent(50, 64, 1.0f));
     block.events.failGetEventFrom(c.failFrom);
     h.process(block);
-    EXPECT_EQ(h.engine().active, c.expectActive);
-    EXPECT_EQ(h.engine().notePitch, c.expectPitch);
+    EXPECT_EQ(h.engine().phrase().isActive(), c.expectActive);
+    EXPECT_EQ(h.engine().phrase().notePitch(), c.expectPitch);
     EXPECT_NEAR(framesElapsed(h), c.expectFrames, 1e-6);
   }
 }
@@ -213,7 +213,7 @@ TEST(ProcessorBlock, IgnoresOtherBusesAndEventTypes) {
   pressure.type = Event::kPolyPressureEvent;
   block.events.add(pressure);
   h.process(block);
-  EXPECT_FALSE(h.engine().active);
+  EXPECT_FALSE(h.engine().phrase().isActive());
 }
 
 TEST(ProcessorBlock, NonFinitePointValuesCountAsZero) {
@@ -225,8 +225,8 @@ TEST(ProcessorBlock, NonFinitePointValuesCountAsZero) {
     block.inputChanges.addQueue(kFreeDuration)->add(0, bad);
     block.inputChanges.addQueue(kTrigger)->add(0, 1.0);
     h.process(block);
-    ASSERT_TRUE(h.engine().active);
-    EXPECT_EQ(h.engine().phraseLength, 0.25) << "normalized 0 is the shortest free duration";
+    ASSERT_TRUE(h.engine().phrase().isActive());
+    EXPECT_EQ(h.engine().phrase().length(), 0.25) << "normalized 0 is the shortest free duration";
 
     const std::vector<std::uint8_t> saved = savedState(h.processor());
     ASSERT_EQ(saved.size(), 284u);
@@ -241,7 +241,7 @@ TEST(ProcessorBlock, NonFiniteTriggerValueCountsAsZeroAndIsNoChange) {
   ProcessBlock block(64, kSample32);
   block.inputChanges.addQueue(kTrigger)->add(0, std::nan(""));
   h.process(block);
-  EXPECT_FALSE(h.engine().active);
+  EXPECT_FALSE(h.engine().phrase().isActive());
 }
 
 class ProcessorOutput : public ::testing::TestWithParam<std::int32_t> {};

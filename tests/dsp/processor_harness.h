@@ -57,7 +57,7 @@ class ProcessorHarness {
                          symbolicSampleSize) {}
 
   Processor& processor() { return *instance; }
-  const EngineState& engine() const { return instance->engine(); }
+  const Engine& engine() const { return instance->engine(); }
   double sampleRate() const { return rate; }
 
   /// One process call with the block as it is.

@@ -36,8 +36,7 @@ TEST(ProcessorSetup, SizesEchoLinesFromTheSampleRate) {
     IPtr<Processor> p = owned(new Processor());
     ProcessSetup setup = setupAt(c.rate);
     EXPECT_EQ(p->setupProcessing(setup), kResultOk);
-    EXPECT_EQ(p->engine().echoLeft.size(), c.echo);
-    EXPECT_EQ(p->engine().echoRight.size(), c.echo);
+    EXPECT_EQ(p->engine().echo().lineLength(), c.echo) << "both channels' lines";
   }
 }
 
@@ -47,8 +46,8 @@ TEST(ProcessorSetup, SizesCombLinesAt48k) {
   ASSERT_EQ(p->setupProcessing(setup), kResultOk);
   const std::size_t expected[8] = {1426, 1781, 1973, 2098, 1474, 1839, 2050, 2165};
   for (std::size_t k = 0; k < 8; ++k) {
-    EXPECT_EQ(p->engine().combs[k].buffer.size(), expected[k]) << "comb " << k;
-    EXPECT_EQ(p->engine().combs[k].position, 0u);
+    EXPECT_EQ(p->engine().reverb().combLength(k), expected[k]) << "comb " << k;
+    EXPECT_EQ(p->engine().reverb().combPosition(k), 0u);
   }
 }
 
@@ -61,7 +60,7 @@ TEST(ProcessorSetup, RejectsRatesOutsideTheRangeAndChangesNothing) {
     SCOPED_TRACE(rate);
     ProcessSetup bad = setupAt(rate);
     EXPECT_EQ(p->setupProcessing(bad), kInvalidArgument);
-    EXPECT_EQ(p->engine().echoLeft.size(), 98399u);
+    EXPECT_EQ(p->engine().echo().lineLength(), 98399u);
     EXPECT_EQ(p->getTailSamples(), 1152000u);
   }
 }
@@ -74,8 +73,8 @@ TEST(ProcessorSetup, RefusedSetUpLeavesARunningPhraseAlone) {
   ProcessSetup badSize = setupAt(48000.0, 2);
   EXPECT_EQ(h.processor().setupProcessing(badRate), kInvalidArgument);
   EXPECT_EQ(h.processor().setupProcessing(badSize), kResultFalse);
-  EXPECT_TRUE(h.engine().active);
-  EXPECT_GT(h.engine().elapsed, 0.0);
+  EXPECT_TRUE(h.engine().phrase().isActive());
+  EXPECT_GT(h.engine().phrase().elapsed(), 0.0);
 }
 
 TEST(ProcessorLifecycle, SetUpActivationAndStoppingSilenceTheEngine) {
@@ -96,10 +95,10 @@ TEST(ProcessorLifecycle, SetUpActivationAndStoppingSilenceTheEngine) {
     ProcessorHarness h;
     ProcessBlock block(64, kSample32);
     h.trigger(block, 64);
-    ASSERT_TRUE(h.engine().active);
+    ASSERT_TRUE(h.engine().phrase().isActive());
     EXPECT_EQ(c.call(h.processor()), kResultOk);
-    EXPECT_EQ(h.engine().active, !c.silences);
-    EXPECT_EQ(h.engine().outputFade, c.silences ? 0.0 : 1.0);
+    EXPECT_EQ(h.engine().phrase().isActive(), !c.silences);
+    EXPECT_EQ(h.engine().phrase().outputFade(), c.silences ? 0.0 : 1.0);
   }
 }
 
@@ -114,7 +113,7 @@ TEST(ProcessorSetup, AcceptsThirtyTwoAndSixtyFourBitSamplesOnly) {
   ASSERT_EQ(p->setupProcessing(good), kResultOk);
   ProcessSetup bad = setupAt(8000.0, 2);
   EXPECT_EQ(p->setupProcessing(bad), kResultFalse);
-  EXPECT_EQ(p->engine().echoLeft.size(), 98399u) << "a refused set-up must keep the old one";
+  EXPECT_EQ(p->engine().echo().lineLength(), 98399u) << "a refused set-up must keep the old one";
   EXPECT_EQ(p->getTailSamples(), 1152000u);
 }
 

@@ -46,12 +46,12 @@ TEST(ProcessorState, LoadedValuesReachTheNextBlockWhichSilencesTheEngineFirst) {
   ProcessorHarness h;
   ProcessBlock block(256, kSample32);
   h.trigger(block, 256);
-  ASSERT_TRUE(h.engine().active);
+  ASSERT_TRUE(h.engine().phrase().isActive());
 
   std::array<double, kParamCount> loaded = normalizedSettings({{kTiming, 1}, {kFreeDuration, 2}, {kNoiseLevel, 40}});
   loaded[kPhrasePosition] = 0.5;  // transient: never loaded
   ASSERT_EQ(loadState(h.processor(), stateBytes(loaded)), kResultOk);
-  EXPECT_TRUE(h.engine().active) << "the main thread does not touch the engine";
+  EXPECT_TRUE(h.engine().phrase().isActive()) << "the main thread does not touch the engine";
 
   const std::vector<std::uint8_t> saved = savedState(h.processor());
   ASSERT_EQ(saved.size(), 284u);
@@ -61,17 +61,17 @@ TEST(ProcessorState, LoadedValuesReachTheNextBlockWhichSilencesTheEngineFirst) {
   }
 
   h.advance(block, 256);
-  EXPECT_FALSE(h.engine().active);
-  EXPECT_EQ(h.engine().elapsed, 0.0);
-  EXPECT_EQ(h.engine().envelope, 0.0);
+  EXPECT_FALSE(h.engine().phrase().isActive());
+  EXPECT_EQ(h.engine().phrase().elapsed(), 0.0);
+  EXPECT_EQ(h.engine().phrase().envelope(), 0.0);
 
   // The loaded timing is in force for the next phrase.
   h.setPlain(block, kTrigger, 0.0, 1);  // loaded trigger is 0: no change, no phrase
-  EXPECT_FALSE(h.engine().active);
+  EXPECT_FALSE(h.engine().phrase().isActive());
   h.setPlain(block, kTrigger, 1.0, 1);
-  ASSERT_TRUE(h.engine().active);
-  EXPECT_FALSE(h.engine().synced);
-  EXPECT_NEAR(h.engine().phraseLength, 2.0, 1e-9);
+  ASSERT_TRUE(h.engine().phrase().isActive());
+  EXPECT_FALSE(h.engine().phrase().isSynced());
+  EXPECT_NEAR(h.engine().phrase().length(), 2.0, 1e-9);
 }
 
 TEST(ProcessorState, RejectedStreamsChangeNothing) {
@@ -109,7 +109,7 @@ TEST(ProcessorState, RejectedStreamsChangeNothing) {
     EXPECT_EQ(loadState(h.processor(), c.bytes), kResultFalse);
     EXPECT_EQ(savedState(h.processor()), before);
     h.advance(block, 64);
-    EXPECT_TRUE(h.engine().active) << "no hand-over, so no reset";
+    EXPECT_TRUE(h.engine().phrase().isActive()) << "no hand-over, so no reset";
   }
 
   ProcessorHarness h;

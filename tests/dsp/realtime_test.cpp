@@ -82,7 +82,7 @@ TEST_P(RealTime, ProcessAllocatesNothingAcrossVariedBlocks) {
     AllocationScope scope;
     h.process(block);
     allocations += scope.count();
-    if (h.engine().active) ++phrases;
+    if (h.engine().phrase().isActive()) ++phrases;
   }
   EXPECT_EQ(allocations, 0u);
   EXPECT_GT(phrases, 50) << "the run should spend time inside phrases";
@@ -93,11 +93,11 @@ TEST_P(RealTime, PhraseStartsWithDelayLinesAllocateNothing) {
   // At the highest rate the phrase start clears the longest delay lines.
   ProcessorHarness h({}, 384000.0, GetParam());
   ProcessBlock block(512, GetParam());
-  ASSERT_FALSE(h.engine().echoLeft.empty());
+  ASSERT_TRUE(h.engine().echo().hasLines());
   AllocationScope scope;
   for (int n = 0; n < 8; ++n) h.trigger(block, 512);
   EXPECT_EQ(scope.count(), 0u);
-  EXPECT_TRUE(h.engine().active);
+  EXPECT_TRUE(h.engine().phrase().isActive());
 }
 
 TEST_P(RealTime, LoudFullSoundAllocatesNothing) {

@@ -84,34 +84,22 @@ struct StateCounts {
   std::int64_t idle = 0;
 };
 
-bool isIdle(const EngineState& e) {
-  return !e.active && !e.releasing && e.tailCounter <= 0.0 && e.envelope < 1e-10;
+bool isIdle(const PhraseEnvelope& p) {
+  return !p.isActive() && !p.isReleasing() && p.tailFrames() <= 0.0 && p.envelope() < 1e-10;
 }
 
-/// The first engine field that is not a finite number, or null. A NaN or infinity left in a
-/// filter, a phase or the phrase clock would survive a stop and spoil every later phrase.
-const char* firstNonFiniteField(const EngineState& e) {
-  auto finite = [](double v) { return std::isfinite(v); };
-  if (!finite(e.elapsed) || !finite(e.phraseLength)) return "phrase clock";
-  if (!finite(e.motion) || !finite(e.velocity) || !finite(e.ampTarget) || !finite(e.envelope)) return "envelope";
-  if (!finite(e.releaseCountdown) || !finite(e.releaseTotal) || !finite(e.outputFade) || !finite(e.tailCounter))
-    return "release";
-  if (!finite(e.gatePhase) || !finite(e.gateSmooth)) return "gate";
-  auto finitePair = [](StereoPair p) { return std::isfinite(p[0]) && std::isfinite(p[1]); };
-  if (!finitePair(e.svfIc1) || !finitePair(e.svfIc2)) return "filter";
-  for (const auto& ch : e.pinkRows)
-    for (double v : ch)
-      if (!finite(v)) return "pink rows";
-  for (const auto& voice : e.tonePhases)
-    for (StereoPair p : voice)
-      if (!finitePair(p)) return "tone phases";
-  for (std::size_t ch = 0; ch < 2; ++ch) {
-    if (!finite(e.airLowpass[ch])) return "air lowpass";
-    if (!finite(e.fxPhase[ch]) || !finite(e.fxModPhase[ch])) return "texture phases";
-  }
-  if (!finitePair(e.dcPrevIn) || !finitePair(e.dcPrevOut)) return "DC blocker";
-  for (StereoPair damping : e.combDamping)
-    if (!finitePair(damping)) return "comb damping";
+/// The first stage of the engine that remembers a value that is not a finite number, or null. A
+/// NaN or infinity left in a filter, a phase or the phrase clock would survive a stop and spoil
+/// every later phrase.
+const char* firstNonFiniteStage(const Engine& e) {
+  if (!e.phrase().isFinite()) return "phrase envelope";
+  if (!e.gate().isFinite()) return "gate";
+  if (!e.filter().isFinite()) return "filter";
+  if (!e.noise().isFinite()) return "noise";
+  if (!e.tone().isFinite()) return "tone";
+  if (!e.texture().isFinite()) return "texture";
+  if (!e.output().isFinite()) return "output";
+  if (!e.reverb().isFinite()) return "reverb";
   return nullptr;
 }
 
@@ -192,12 +180,14 @@ class SoakRun {
       untilSilent -= frames;
       quietFrames += frames;
     }
-    const EngineState& e = processor->engine();
-    if (!isIdle(e) || e.envelope != 0.0) {
-      return failure("recovery") << "not idle a second after stop all: active " << e.active << ", releasing "
-                                 << e.releasing << ", tail " << e.tailCounter << ", envelope " << e.envelope;
+    const PhraseEnvelope& p = processor->engine().phrase();
+    if (!isIdle(p) || p.envelope() != 0.0) {
+      return failure("recovery") << "not idle a second after stop all: active " << p.isActive() << ", releasing "
+                                 << p.isReleasing() << ", tail " << p.tailFrames() << ", envelope " << p.envelope();
     }
-    if (const char* field = firstNonFiniteField(e)) return failure("recovery") << "non-finite " << field;
+    if (const char* stage = firstNonFiniteStage(processor->engine())) {
+      return failure("recovery") << "non-finite " << stage;
+    }
     return ::testing::AssertionSuccess();
   }
 
@@ -292,12 +282,12 @@ class SoakRun {
   }
 
   void countState() {
-    const EngineState& e = processor->engine();
-    if (e.active) {
+    const PhraseEnvelope& p = processor->engine().phrase();
+    if (p.isActive()) {
       ++counts.rising;
-    } else if (e.releasing) {
-      ++(e.fastRelease ? counts.fading : counts.releasing);
-    } else if (isIdle(e)) {
+    } else if (p.isReleasing()) {
+      ++(p.isFading() ? counts.fading : counts.releasing);
+    } else if (isIdle(p)) {
       ++counts.idle;
     } else {
       ++counts.ringing;

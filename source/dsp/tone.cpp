@@ -1,4 +1,4 @@
-#include "dsp/sources.h"
+#include "dsp/tone.h"
 
 namespace riser {
 
@@ -30,14 +30,6 @@ ToneSetup makeToneSetup(int shape, int chord) {
   for (int v = 0; v < 3; ++v) setup.voiceRatio[v] = std::exp2(kChordIntervals[row][v] / 12.0);
   setup.detuneRatio = kDetuneRatios;
   return setup;
-}
-
-void updateSourceCoefficients(SourceCoefficients& c, const ParamValues& smoothed, double sampleRate,
-                              SourceCache& cache) {
-  c.frameSeconds = cache.frameSeconds(sampleRate, [](double r) { return 1.0 / r; });
-  const int shape = static_cast<int>(smoothed[kToneType]);
-  const int chord = static_cast<int>(smoothed[kChord]);
-  if (shape != c.tone.shape || chord != c.tone.chord) c.tone = makeToneSetup(shape, chord);
 }
 
 }  // namespace riser
