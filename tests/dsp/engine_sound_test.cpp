@@ -1,5 +1,6 @@
-// The whole engine through process: the sound against a plain reference implementation, and
-// the output's guarantees (silence, fades, ceiling, determinism, sample sizes, rates).
+// The whole engine: the sound against a plain reference implementation, echo and reverb over
+// the dry signal, and the output's guarantees (silence, fades, ceiling, determinism, sample
+// sizes, rates).
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,12 @@
 #include <vector>
 
 #include "dsp/engine.h"
+#include "engine_harness.h"
 #include "params/value_mapping.h"
-#include "processor_harness.h"
 #include "reference_engine.h"
 
 namespace riser::test {
 namespace {
-
-using namespace Steinberg;
-using namespace Steinberg::Vst;
-
-using Frames = std::vector<std::array<double, 2>>;
 
 /// The heaviest sound the parameters allow.
 const std::vector<PlainSetting> kLoud = {
@@ -44,12 +40,9 @@ double peakOf(const Frames& frames, std::size_t from = 0, std::size_t to = SIZE_
 }
 
 /// A phrase started by the trigger at frame 0, rendered for `frames` frames.
-Frames triggered(ProcessorHarness& h, ProcessBlock& block, std::int64_t frames) {
-  h.trigger(block, 1);
-  Frames out{{block.sample(0, 0), block.sample(1, 0)}};
-  const Frames rest = h.render(block, frames - 1);
-  out.insert(out.end(), rest.begin(), rest.end());
-  return out;
+Frames triggered(EngineHarness& h, std::int64_t frames) {
+  h.trigger();
+  return h.render(frames);
 }
 
 // --- Against the reference -------------------------------------------------------------------
@@ -73,23 +66,17 @@ void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
 
 double mapped(ParamId id, double plain) { return normalizedToPlain(id, plainToNormalized(id, plain)); }
 
-Frames runProcessor(const SoundCase& c) {
-  ProcessorHarness h(c.settings, c.rate, kSample64);
-  ProcessBlock block(512, kSample64);
-  if (c.tempo > 0.0) block.setTempo(c.tempo);
+Frames runEngine(const SoundCase& c) {
+  EngineHarness h(c.settings, c.rate);
+  h.setTransport(c.tempo);
   Frames out;
-  for (int start = 0; start < c.frames; start += 512) {
-    const int n = std::min(512, c.frames - start);
-    block.clearChanges();
-    block.setNumSamples(n);
-    if (start == 0) block.inputChanges.addQueue(kTrigger)->add(0, 1.0);
+  for (int n = 0; n < c.frames; ++n) {
+    if (n == 0) h.engine().setParameter(kTrigger, 1.0);
     for (const Change& change : c.changes) {
-      if (change.frame >= start && change.frame < start + n) {
-        block.inputChanges.addQueue(change.id)->add(change.frame - start, plainToNormalized(change.id, change.plain));
-      }
+      if (change.frame == n) h.engine().setParameter(change.id, plainToNormalized(change.id, change.plain));
     }
-    h.process(block);
-    for (int i = 0; i < n; ++i) out.push_back({block.sample(0, i), block.sample(1, i)});
+    const StereoFrame f = h.engine().renderFrame();
+    out.push_back({f.left, f.right});
   }
   return out;
 }
@@ -115,7 +102,7 @@ class AgainstReference : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(AgainstReference, OutputMatchesThePlainFormulasUpToRounding) {
   const SoundCase& c = GetParam();
-  const Frames engine = runProcessor(c);
+  const Frames engine = runEngine(c);
   const Frames reference = runReference(c);
   ASSERT_EQ(engine.size(), reference.size());
   double worst = 0.0;
@@ -258,28 +245,41 @@ TEST(EngineSpace, EchoAndReverbAddOnTopOfTheDryByTheirMix) {
   EXPECT_LT(reverbFrom, 1436);
 }
 
+TEST(EngineSpace, ANewPhraseRestartsTheGateAndNeverHearsTheLastOnesEchoOrReverb) {
+  EngineHarness h({{kTiming, 1}, {kFreeDuration, 4}, {kGateDepth, 100}, {kEchoMix, 70}, {kReverbMix, 70}});
+  h.setTransport(120.0);
+  h.trigger(30000);
+  ASSERT_NE(h.engine().echo().writeIndex(), 0u);
+  ASSERT_NE(h.engine().reverb().combPosition(0), 0u);
+  ASSERT_NE(h.engine().gate().phase(), 0.0);
+  // A retrigger: the lines are silenced and written from their start, the gate's clock starts
+  // again, before the new phrase's first frame.
+  h.engine().noteOn(64, 1.0, -1);
+  EXPECT_EQ(h.engine().echo().writeIndex(), 0u);
+  for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(h.engine().reverb().combPosition(k), 0u) << k;
+  EXPECT_EQ(h.engine().gate().phase(), 0.0);
+}
+
 // --- Output guarantees -----------------------------------------------------------------------
 
 TEST(EngineOutput, ZeroWidthGivesIdenticalChannels) {
-  ProcessorHarness h(with(kLoud, {{kStereoWidth, 0}}));
-  ProcessBlock block(512, kSample64);
-  const Frames out = triggered(h, block, 48000);
+  EngineHarness h(with(kLoud, {{kStereoWidth, 0}}));
+  const Frames out = triggered(h, 48000);
   for (std::size_t n = 0; n < out.size(); ++n) ASSERT_EQ(out[n][0], out[n][1]) << n;
   EXPECT_GT(peakOf(out), 0.1);
 
   // Full width keeps the layers' own stereo difference.
-  ProcessorHarness wide(kLoud);
-  const Frames stereo = triggered(wide, block, 4800);
+  EngineHarness wide(kLoud);
+  const Frames stereo = triggered(wide, 4800);
   double difference = 0.0;
   for (const auto& f : stereo) difference = std::max(difference, std::fabs(f[0] - f[1]));
   EXPECT_GT(difference, 0.01);
 }
 
 TEST(EngineOutput, BypassSilencesTheOutputWhileTheEngineRuns) {
-  ProcessorHarness h(with(kLoud, {{kBypass, 1}}));
-  ProcessBlock block(512, kSample64);
+  EngineHarness h(with(kLoud, {{kBypass, 1}}));
   const std::uint32_t rngBefore = h.engine().noise().generatorState();
-  const Frames muted = triggered(h, block, 24000);
+  const Frames muted = triggered(h, 24000);
   EXPECT_EQ(peakOf(muted), 0.0);
   EXPECT_TRUE(h.engine().phrase().isActive());
   EXPECT_NEAR(h.engine().phrase().elapsed(), 24000.0 / 48000.0, 1e-9) << "the phrase clock runs";
@@ -287,16 +287,13 @@ TEST(EngineOutput, BypassSilencesTheOutputWhileTheEngineRuns) {
   EXPECT_NE(h.engine().echo().writeIndex(), 0u) << "the echo runs";
 
   // Bypass is stepped: switching it off is heard at once.
-  h.setPlain(block, kBypass, 0, 512);
-  double peak = 0.0;
-  for (int i = 0; i < 512; ++i) peak = std::max(peak, std::fabs(block.sample(0, i)));
-  EXPECT_GT(peak, 0.01);
+  h.setPlain(kBypass, 0);
+  EXPECT_GT(peakOf(h.render(512)), 0.01);
 }
 
 TEST(EngineOutput, CutEndingReachesExactSilenceInFiveMillisecondsEchoAndReverbIncluded) {
-  ProcessorHarness h(with(kLoud, {{kFreeDuration, 0.25}, {kEnding, 0}}));
-  ProcessBlock block(512, kSample64);
-  const Frames out = triggered(h, block, 12000 + 96000);
+  EngineHarness h(with(kLoud, {{kFreeDuration, 0.25}, {kEnding, 0}}));
+  const Frames out = triggered(h, 12000 + 96000);
   // The phrase runs 12000 frames (0.25 s); the 240-frame fade follows.
   EXPECT_GT(peakOf(out, 11000, 12000), 0.05) << "loud up to the end";
   EXPECT_GT(peakOf(out, 12000, 12120), 0.0) << "a fade, not a jump";
@@ -309,21 +306,15 @@ TEST(EngineOutput, CutEndingReachesExactSilenceInFiveMillisecondsEchoAndReverbIn
 TEST(EngineOutput, StopAllAndTransportStopFadeToExactSilenceInTwelveMilliseconds) {
   for (bool transport : {false, true}) {
     SCOPED_TRACE(transport ? "transport stop" : "stop all");
-    ProcessorHarness h(kLoud);
-    ProcessBlock block(512, kSample64);
-    block.setPlaying(true);
-    triggered(h, block, 24000);
-    block.clearChanges();
-    block.setNumSamples(1);
+    EngineHarness h(kLoud);
+    h.setTransport(0.0, 4.0, true);
+    triggered(h, 24000);
     if (transport) {
-      block.setPlaying(false);
+      h.setTransport(0.0, 4.0, false);
     } else {
-      block.inputChanges.addQueue(kStopAll)->add(0, 1.0);
+      h.engine().setParameter(kStopAll, 1.0);
     }
-    h.process(block);
-    Frames out{{block.sample(0, 0), block.sample(1, 0)}};
-    const Frames rest = h.render(block, 48000);
-    out.insert(out.end(), rest.begin(), rest.end());
+    const Frames out = h.render(1 + 48000);
     EXPECT_GT(peakOf(out, 0, 100), 0.01) << "still sounding as the fade starts";
     // 576 frames at 48 kHz.
     for (std::size_t n = 576; n < out.size(); ++n) {
@@ -336,9 +327,8 @@ TEST(EngineOutput, StopAllAndTransportStopFadeToExactSilenceInTwelveMilliseconds
 TEST(EngineOutput, NeverReachesTheCeilingAtFullDriveAndOutput) {
   for (double rate : {8000.0, 48000.0, 384000.0}) {
     SCOPED_TRACE(rate);
-    ProcessorHarness h(kLoud, rate);
-    ProcessBlock block(1024, kSample64);
-    const Frames out = triggered(h, block, static_cast<std::int64_t>(2.5 * rate));
+    EngineHarness h(kLoud, rate);
+    const Frames out = triggered(h, static_cast<std::int64_t>(2.5 * rate));
     for (const auto& f : out) {
       ASSERT_TRUE(std::isfinite(f[0]) && std::isfinite(f[1]));
       ASSERT_LT(std::fabs(f[0]), 0.98);
@@ -349,23 +339,23 @@ TEST(EngineOutput, NeverReachesTheCeilingAtFullDriveAndOutput) {
 }
 
 TEST(EngineOutput, TwoInstancesTriggeredAlikeGiveIdenticalOutput) {
-  ProcessorHarness first(kLoud);
-  ProcessorHarness second(kLoud);
-  ProcessBlock blockA(256, kSample64);
-  ProcessBlock blockB(700, kSample64);  // other block sizes change nothing
-  const Frames a = triggered(first, blockA, 30000);
-  const Frames b = triggered(second, blockB, 30000);
+  EngineHarness first(kLoud);
+  EngineHarness second(kLoud);
+  first.trigger();
+  second.trigger();
+  const Frames a = first.renderInBlocks<double>(30000, 256);
+  const Frames b = second.renderInBlocks<double>(30000, 700);  // other block sizes change nothing
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t n = 0; n < a.size(); ++n) ASSERT_EQ(a[n], b[n]) << n;
 }
 
 TEST(EngineOutput, ThirtyTwoBitOutputIsTheFloatOfTheSixtyFourBitOutput) {
-  ProcessorHarness wide(kLoud, 48000.0, kSample64);
-  ProcessorHarness narrow(kLoud, 48000.0, kSample32);
-  ProcessBlock block64(512, kSample64);
-  ProcessBlock block32(512, kSample32);
-  const Frames d = triggered(wide, block64, 20000);
-  const Frames f = triggered(narrow, block32, 20000);
+  EngineHarness wide(kLoud);
+  EngineHarness narrow(kLoud);
+  wide.trigger();
+  narrow.trigger();
+  const Frames d = wide.renderInBlocks<double>(20000, 512);
+  const Frames f = narrow.renderInBlocks<float>(20000, 512);
   for (std::size_t n = 0; n < d.size(); ++n) {
     ASSERT_EQ(static_cast<float>(d[n][0]), static_cast<float>(f[n][0])) << n;
     ASSERT_EQ(static_cast<float>(d[n][1]), static_cast<float>(f[n][1])) << n;

@@ -8,12 +8,10 @@
 #include <cmath>
 #include <vector>
 
-#include "processor_harness.h"
+#include "engine_harness.h"
 
 namespace riser::test {
 namespace {
-
-using Steinberg::Vst::kSample64;
 
 constexpr double kRate = 48000.0;
 const double kEnvCoeff = 1.0 - std::exp(-1.0 / (0.002 * kRate));
@@ -129,26 +127,21 @@ TEST(GateStage, CachedRatesEqualTheFormulasAsMotionAndParametersChange) {
 
 TEST(GateThroughTheEngine, FullGateSilencesTheClosedHalfOfEachBeat) {
   // Noise only, no echo or reverb, so that nothing rings into the closed halves.
-  ProcessorHarness h({{kTiming, 1},
-                      {kFreeDuration, 8},
-                      {kGateDepth, 100},
-                      {kGateStart, 0},
-                      {kGateEnd, 0},
-                      {kNoiseLevel, 100},
-                      {kLowLevel, 0},
-                      {kEchoMix, 0},
-                      {kReverbMix, 0},
-                      {kFilterStart, 18000},
-                      {kFilterEnd, 18000},
-                      {kOutput, 0}});
-  ProcessBlock block(480, kSample64);
-  block.setTempo(120.0);
-  block.setPlaying(true);
-  h.trigger(block, 480);
-  std::vector<std::array<double, 2>> out{{block.sample(0, 0), block.sample(1, 0)}};
-  for (int i = 1; i < 480; ++i) out.push_back({block.sample(0, i), block.sample(1, i)});
-  const auto rest = h.render(block, 48000 - 480);
-  out.insert(out.end(), rest.begin(), rest.end());
+  EngineHarness h({{kTiming, 1},
+                   {kFreeDuration, 8},
+                   {kGateDepth, 100},
+                   {kGateStart, 0},
+                   {kGateEnd, 0},
+                   {kNoiseLevel, 100},
+                   {kLowLevel, 0},
+                   {kEchoMix, 0},
+                   {kReverbMix, 0},
+                   {kFilterStart, 18000},
+                   {kFilterEnd, 18000},
+                   {kOutput, 0}});
+  h.setTransport(120.0, 4.0, true);
+  h.trigger();
+  const Frames out = h.render(48000);
 
   auto peak = [&](double from, double to) {
     double p = 0.0;

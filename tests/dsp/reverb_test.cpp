@@ -22,7 +22,7 @@ TEST(Reverb, CombsAreTheirTimesAtTheRatePlusOne) {
   }
 }
 
-TEST(Reverb, EachCombReturnsItsInputAfterItsLength) {
+TEST(Reverb, EachCombReturnsHalfTheLeftInputAfterItsLength) {
   Reverb reverb;
   ASSERT_TRUE(reverb.prepare(kRate));
   // An impulse of 1 on the left reverb input, at frame 0.

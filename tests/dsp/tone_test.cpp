@@ -6,12 +6,10 @@
 
 #include <cmath>
 
-#include "processor_harness.h"
+#include "engine_harness.h"
 
 namespace riser::test {
 namespace {
-
-using Steinberg::Vst::kSample32;
 
 constexpr double kRate = 48000.0;
 
@@ -109,10 +107,9 @@ TEST(Tone, SquareHasBandLimitedEdges) {
 }
 
 TEST(Tone, PhasesStandStillBelowAThousandthOfAPercentAndResumeAbove) {
-  ProcessorHarness h({{kTiming, 1}, {kFreeDuration, 8}, {kToneLevel, 0.0005}, {kFxLevel, 0.0005}});
-  ProcessBlock block(1000, kSample32);
-  h.trigger(block, 1000);
-  h.advance(block, 2000);
+  EngineHarness h({{kTiming, 1}, {kFreeDuration, 8}, {kToneLevel, 0.0005}, {kFxLevel, 0.0005}});
+  h.trigger(1000);
+  h.advance(2000);
   for (const auto& voice : h.engine().tone().phases()) {
     for (const StereoPair& p : voice) {
       EXPECT_EQ(p[0], 0.0);
@@ -120,8 +117,8 @@ TEST(Tone, PhasesStandStillBelowAThousandthOfAPercentAndResumeAbove) {
     }
   }
   EXPECT_EQ(h.engine().texture().phases().carrier[0], 0.0);
-  h.setPlain(block, kToneLevel, 50, 1000);
-  h.setPlain(block, kFxLevel, 50, 1000);
+  h.setPlain(kToneLevel, 50, 1000);
+  h.setPlain(kFxLevel, 50, 1000);
   EXPECT_GT(h.engine().tone().phases()[0][0][0], 0.0);
   EXPECT_GT(h.engine().texture().phases().carrier[1], 0.0);
 }

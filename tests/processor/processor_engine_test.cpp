@@ -1,6 +1,7 @@
 // The processor adds nothing to the sound: the engine driven directly, one frame at a time with
 // each point and note applied just before its frame, gives the processor's output sample for
-// sample, whatever the block sizes and however the points and events fall.
+// sample, in 32- and 64-bit samples, whatever the block sizes and however the points and events
+// fall.
 
 #include <gtest/gtest.h>
 
@@ -63,12 +64,15 @@ RandomBlock makeBlock(std::mt19937& rng) {
   return b;
 }
 
-TEST(EngineAlone, RendersWhatTheProcessorRendersForRandomBlocks) {
+class EngineAlone : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(EngineAlone, RendersWhatTheProcessorRendersForRandomBlocks) {
   constexpr double kRate = 44100.0;
+  const std::int32_t sampleSize = GetParam();
   // NOTE GATE, so note-offs release; a short phrase in seconds, so phrases end within the run.
   const std::initializer_list<PlainSetting> sound = {{kMidiMode, 1}, {kTiming, 1}, {kFreeDuration, 0.5}};
-  ProcessorHarness harness(sound, kRate);
-  ProcessBlock block(700, kSample32);
+  ProcessorHarness harness(sound, kRate, sampleSize);
+  ProcessBlock block(700, sampleSize);
   block.setTempo(132.0);
   block.setTimeSignature(3, 4);
   block.setPlaying(true);
@@ -78,6 +82,8 @@ TEST(EngineAlone, RendersWhatTheProcessorRendersForRandomBlocks) {
   engine.loadValues(normalizedSettings(sound));
   engine.reset();
 
+  // What the block holds of a frame the engine rendered.
+  const auto sample = [&](double v) { return sampleSize == kSample32 ? static_cast<float>(v) : v; };
   std::mt19937 rng(20261222);
   std::int64_t framesCompared = 0;
   std::int64_t framesSounding = 0;
@@ -110,8 +116,8 @@ TEST(EngineAlone, RendersWhatTheProcessorRendersForRandomBlocks) {
         }
       }
       const StereoFrame frame = engine.renderFrame();
-      ASSERT_EQ(block.sample(0, s), static_cast<double>(static_cast<float>(frame.left))) << "block " << n << " frame " << s;
-      ASSERT_EQ(block.sample(1, s), static_cast<double>(static_cast<float>(frame.right))) << "block " << n << " frame " << s;
+      ASSERT_EQ(block.sample(0, s), sample(frame.left)) << "block " << n << " frame " << s;
+      ASSERT_EQ(block.sample(1, s), sample(frame.right)) << "block " << n << " frame " << s;
       ++framesCompared;
       if (frame.left != 0.0) ++framesSounding;
     }
@@ -122,6 +128,8 @@ TEST(EngineAlone, RendersWhatTheProcessorRendersForRandomBlocks) {
   // The comparison means something only if much of the run was sound.
   EXPECT_GT(framesSounding, framesCompared / 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(SampleSizes, EngineAlone, ::testing::Values(kSample32, kSample64), sampleSizeName);
 
 }  // namespace
 }  // namespace riser::test

@@ -236,6 +236,26 @@ TEST(ProcessorBlock, NonFinitePointValuesCountAsZero) {
   }
 }
 
+TEST(ProcessorBlock, TheStopButtonFadesWhereItIsPressedAndNothingOfItIsSaved) {
+  ProcessorHarness h = secondsHarness();
+  ProcessBlock block(100, kSample32);
+  const auto stopButton = [&](double value) {
+    block.clearChanges();
+    block.inputChanges.addQueue(kStopButtonParamId)->add(0, value);
+    h.process(block);
+  };
+  h.trigger(block, 100);
+  const std::vector<std::uint8_t> saved = savedState(h.processor());
+  stopButton(std::nan(""));  // counts as 0: no press
+  EXPECT_TRUE(h.engine().phrase().isActive());
+  stopButton(1.0);
+  EXPECT_TRUE(h.engine().phrase().isFading());
+  EXPECT_NEAR(h.engine().phrase().releaseFramesLeft(), 576.0 - 100.0, 1e-9);
+  // The button is a command: nothing of it is saved.
+  stopButton(0.0);
+  EXPECT_EQ(savedState(h.processor()), saved);
+}
+
 TEST(ProcessorBlock, NonFiniteTriggerValueCountsAsZeroAndIsNoChange) {
   ProcessorHarness h = secondsHarness();
   ProcessBlock block(64, kSample32);

@@ -1,6 +1,7 @@
 #pragma once
 // A processor set up the way a host sets it up (initialize, state, setupProcessing, setActive,
-// setProcessing), plus helpers to drive it through a ProcessBlock frame by frame.
+// setProcessing), plus helpers to drive it through a ProcessBlock frame by frame. The settings
+// are given as for the engine harness (engine_harness.h).
 
 #include <array>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine_harness.h"
 #include "processor/processor.h"
 #include "support/process_block.h"
 
@@ -19,18 +21,6 @@ namespace riser::test {
 /// Test-name suffix for suites run with kSample32 and kSample64.
 inline const char* sampleSizeName(const ::testing::TestParamInfo<std::int32_t>& param) {
   return param.param == Steinberg::Vst::kSample32 ? "Float" : "Double";
-}
-
-/// A parameter given as a plain value.
-struct PlainSetting {
-  ParamId id;
-  double plain;
-};
-
-/// The 34 defaults with the given plain values mapped in.
-std::array<double, kParamCount> normalizedSettings(std::span<const PlainSetting> settings);
-inline std::array<double, kParamCount> normalizedSettings(std::initializer_list<PlainSetting> settings) {
-  return normalizedSettings(std::span<const PlainSetting>(settings.begin(), settings.size()));
 }
 
 /// The component state stream bytes for 34 normalized values, encoded here byte by byte;

@@ -11,13 +11,6 @@ namespace riser::test {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-std::array<double, kParamCount> normalizedSettings(std::span<const PlainSetting> settings) {
-  std::array<double, kParamCount> values{};
-  for (std::uint32_t id = 0; id < values.size(); ++id) values[id] = defaultNormalized(id);
-  for (const PlainSetting& s : settings) values[static_cast<std::size_t>(s.id)] = plainToNormalized(s.id, s.plain);
-  return values;
-}
-
 namespace {
 
 void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
