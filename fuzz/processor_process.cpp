@@ -18,6 +18,7 @@
 #include "processor/processor.h"
 #include "fuzz_check.h"
 #include "vst/component_state.h"
+#include "params/parameter_table.h"
 #include "params/value_mapping.h"
 #include "process_script.h"
 #include "streams.h"

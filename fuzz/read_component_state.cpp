@@ -12,6 +12,7 @@
 
 #include "fuzz_check.h"
 #include "vst/component_state.h"
+#include "params/parameter_table.h"
 #include "params/value_mapping.h"
 #include "presets/little_endian.h"
 #include "streams.h"

@@ -6,6 +6,7 @@
 
 #include "dsp/layers.h"
 #include "dsp/smoothing.h"
+#include "params/parameter_table.h"
 #include "params/value_mapping.h"
 
 namespace riser {

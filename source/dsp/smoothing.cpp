@@ -15,14 +15,12 @@ double onePoleCoefficient(double seconds, double sampleRate) {
 
 namespace {
 
-/// 1 for the stepped parameters, which jump, 0 for the continuous ones, which glide.
-std::array<bool, kParamCount> makeSteppedTable() {
+/// True for the stepped parameters, which jump, false for the continuous ones, which glide.
+constexpr std::array<bool, kParamCount> kStepped = [] {
   std::array<bool, kParamCount> stepped{};
-  for (std::size_t id = 0; id < stepped.size(); ++id) stepped[id] = kParameterSpecs[id].stepCount != 0;
+  for (std::size_t id = 0; id < stepped.size(); ++id) stepped[id] = isSteppedParam(static_cast<std::uint32_t>(id));
   return stepped;
-}
-
-const std::array<bool, kParamCount> kStepped = makeSteppedTable();
+}();
 
 }  // namespace
 

@@ -50,12 +50,4 @@ static_assert(kParamCount == 34);
 /// True for 0..33: a number the host may send that names one of our parameters.
 constexpr bool isParamId(std::uint32_t id) { return id < static_cast<std::uint32_t>(kParamCount); }
 
-/// kTrigger, kStopAll and kPhrasePosition: momentary controls and an output, never saved and
-/// never part of a loaded state.
-inline constexpr std::array<ParamId, 3> kTransientParams{kTrigger, kStopAll, kPhrasePosition};
-
-constexpr bool isTransientParam(std::uint32_t id) {
-  return id == kTrigger || id == kStopAll || id == kPhrasePosition;
-}
-
 }  // namespace riser

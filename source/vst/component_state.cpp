@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/source/fstreamer.h"
+#include "params/parameter_table.h"
 #include "params/value_mapping.h"
 
 namespace riser {

@@ -13,6 +13,7 @@
 #include <limits>
 #include <vector>
 
+#include "params/parameter_table.h"
 #include "params/value_mapping.h"
 #include "public.sdk/source/common/memorystream.h"
 
