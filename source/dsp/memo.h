@@ -39,11 +39,14 @@ class SineMemo {
   Memo memo;
 };
 
-/// 10^(dB / 20) of the last level asked for.
+/// A level in decibels as a gain: 10^(dB / 20).
+inline double decibelsToGain(double db) { return std::pow(10.0, db / 20.0); }
+
+/// decibelsToGain of the last level asked for.
 class DecibelMemo {
  public:
   double operator()(double db) {
-    return memo(db, [](double d) { return std::pow(10.0, d / 20.0); });
+    return memo(db, [](double d) { return decibelsToGain(d); });
   }
 
  private:

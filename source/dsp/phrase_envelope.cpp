@@ -8,7 +8,7 @@
 namespace riser {
 
 double phraseLengthFor(const ParamValues& plain, double beatsPerBar) {
-  if (plain[kTiming] >= 0.5) return plain[kFreeDuration];
+  if (!phraseIsSynced(plain)) return plain[kFreeDuration];
   const int index = static_cast<int>(std::trunc(plain[kDuration]));
   const double bar = std::clamp(beatsPerBar, 0.25, 64.0);
   return std::ldexp(0.25 * bar, index);
@@ -45,7 +45,7 @@ void PhraseEnvelope::start(const ParamValues& plain, double beatsPerBar, std::in
   reverse_ = plain[kDirection] >= 0.5;
   tailCounter_ = 0.0;
   motion_ = reverse_ ? 1.0 : 0.0;
-  synced_ = plain[kTiming] < 0.5;
+  synced_ = phraseIsSynced(plain);
   length_ = phraseLengthFor(plain, beatsPerBar);
 }
 

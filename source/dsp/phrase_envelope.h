@@ -32,6 +32,9 @@ inline double effectiveTempo(double hostTempo, const ParamValues& plain) {
   return plain[kFallbackTempo];
 }
 
+/// Whether a phrase started now runs on the host's beats (TEMPO SYNC) rather than in seconds.
+inline bool phraseIsSynced(const ParamValues& plain) { return plain[kTiming] < 0.5; }
+
 /// The length a phrase started now would get: 2^duration quarter bars in beats when synced,
 /// the free duration in seconds otherwise.
 double phraseLengthFor(const ParamValues& plain, double beatsPerBar);
@@ -53,6 +56,10 @@ inline double shapeMotion(double h, double c) {
   if (c == 0.5) return std::sqrt(h);
   return std::pow(h, c);
 }
+
+/// The level the envelope aims at for a shaped motion of 0..1, before the note's velocity: from
+/// the low level (a gain) at the start of the rise to 1 at its peak.
+inline double motionLevel(double motion, double lowLevel) { return (1.0 - lowLevel) * motion + lowLevel; }
 
 struct EnvelopeStep {
   bool silent;   // nothing sounds and the tail is over: the frame is (0, 0) and nothing else runs
@@ -167,7 +174,7 @@ inline EnvelopeStep PhraseEnvelope::step() {
   double h = fraction();
   if (reverse_) h = 1.0 - h;
   motion_ = shapeMotion(h, curve_);
-  ampTarget_ = ((1.0 - lowLevel_) * motion_ + lowLevel_) * velocity_;
+  ampTarget_ = motionLevel(motion_, lowLevel_) * velocity_;
   envelope_ += (ampTarget_ - envelope_) * envCoeff_;
   return {false, true};
 }

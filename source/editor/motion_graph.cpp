@@ -3,36 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/memo.h"
+#include "dsp/phrase_envelope.h"
+#include "params/param_ids.h"
+#include "params/value_mapping.h"
+
 namespace riser {
 namespace {
 
 constexpr float kGraphWidth = kGraphRight - kGraphLeft;
 constexpr float kGraphHeight = kGraphBottom - kGraphTop;
 
-// The curve exponent is the plain value of the motion curve: 0.25 to 4, logarithmic.
-double curveExponent(double motionCurve) {
-  const double c = std::isfinite(motionCurve) ? std::clamp(motionCurve, 0.0, 1.0) : 0.0;
-  return 0.25 * std::pow(16.0, c);
-}
-
-// The low level in decibels (-60 to 0) as an amplitude.
-double floorLevel(double lowLevel) {
-  if (!std::isfinite(lowLevel) || lowLevel < 0.0) return 1e-3;
-  if (lowLevel > 1.0) return 1.0;
-  return std::pow(10.0, (60.0 * lowLevel - 60.0) / 20.0);
-}
-
 }  // namespace
 
 MotionGraphPoints motionGraphPoints(double motionCurve, double lowLevel, double direction) {
-  const double k = curveExponent(motionCurve);
-  const double f = floorLevel(lowLevel);
+  // The curve and the level as the engine's phrase envelope makes them of the same values.
+  const double curve = normalizedToPlain(kMotionCurve, motionCurve);
+  const double floor = decibelsToGain(normalizedToPlain(kLowLevel, lowLevel));
   const bool down = direction >= 0.5;
   MotionGraphPoints points{};
   for (std::size_t j = 0; j < kMotionGraphPointCount; ++j) {
     const double t = std::clamp(static_cast<double>(j) / 100.0, 0.0, 1.0);
-    const double d = down ? 1.0 - t : t;
-    const double level = f + (1.0 - f) * std::pow(d, k);
+    const double level = motionLevel(shapeMotion(down ? 1.0 - t : t, curve), floor);
     points[j] = Point{kGraphLeft + kGraphWidth * static_cast<float>(t),
                       kGraphBottom - kGraphHeight * static_cast<float>(level)};
   }

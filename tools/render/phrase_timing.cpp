@@ -1,30 +1,42 @@
 #include "render/phrase_timing.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
+#include "dsp/param_values.h"
+#include "dsp/phrase_envelope.h"
 #include "params/value_mapping.h"
 
 namespace riser::render {
+namespace {
+
+// The plain values the engine's stages read, as the smoothing settles on them.
+ParamValues plainValues(const SoundValues& values) {
+  ParamValues plain{};
+  for (std::size_t id = 0; id < plain.size(); ++id) {
+    plain[id] = normalizedToPlain(static_cast<std::uint32_t>(id), values[id]);
+  }
+  return plain;
+}
+
+// Beats of a bar of the time signature, as the processor hands the transport on.
+double beatsPerBar(const HostTiming& timing) {
+  if (timing.timeSigNumerator < 1 || timing.timeSigDenominator < 1) return 4.0;
+  return timing.timeSigNumerator * 4.0 / timing.timeSigDenominator;
+}
+
+}  // namespace
 
 double effectiveTempo(const SoundValues& values, const HostTiming& timing) {
-  if (timing.tempo && std::isfinite(*timing.tempo) && *timing.tempo > 0.0) {
-    return std::clamp(*timing.tempo, 1.0, 1000.0);
-  }
-  return normalizedToPlain(kFallbackTempo, values[kFallbackTempo]);
+  const double host = timing.tempo && std::isfinite(*timing.tempo) ? *timing.tempo : 0.0;
+  return riser::effectiveTempo(host, plainValues(values));
 }
 
 double phraseSeconds(const SoundValues& values, const HostTiming& timing) {
-  const bool synced = normalizedToPlain(kTiming, values[kTiming]) < 0.5;
-  if (!synced) return normalizedToPlain(kFreeDuration, values[kFreeDuration]);
-  const double index = std::trunc(normalizedToPlain(kDuration, values[kDuration]));
-  double beatsPerBar = 4.0;
-  if (timing.timeSigNumerator >= 1 && timing.timeSigDenominator >= 1) {
-    beatsPerBar = timing.timeSigNumerator * 4.0 / timing.timeSigDenominator;
-  }
-  beatsPerBar = std::clamp(beatsPerBar, 0.25, 64.0);
-  const double beats = std::exp2(index) * 0.25 * beatsPerBar;
-  return beats * 60.0 / effectiveTempo(values, timing);
+  const ParamValues plain = plainValues(values);
+  const double length = phraseLengthFor(plain, beatsPerBar(timing));
+  if (!phraseIsSynced(plain)) return length;
+  return length * 60.0 / effectiveTempo(values, timing);
 }
 
 double releaseSeconds(const SoundValues& values) { return normalizedToPlain(kRelease, values[kRelease]); }
