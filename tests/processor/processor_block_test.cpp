@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "params/command_params.h"
@@ -160,9 +159,7 @@ TEST(ProcessorBlock, AFailedPointIsNeverApplied) {
   h.process(block);
   const std::vector<std::uint8_t> saved = savedState(h.processor());
   ASSERT_EQ(saved.size(), 284u);
-  double stored = -1.0;
-  std::memcpy(&stored, saved.data() + 12 + 8 * kFreeDuration, 8);
-  EXPECT_EQ(stored, 0.25);
+  EXPECT_EQ(storedValue(saved, kFreeDuration), 0.25);
 }
 
 TEST(ProcessorBlock, AQueueClaimingMorePointsThanItHasEndsAtTheFirstUnreadablePoint) {
@@ -230,9 +227,7 @@ TEST(ProcessorBlock, NonFinitePointValuesCountAsZero) {
 
     const std::vector<std::uint8_t> saved = savedState(h.processor());
     ASSERT_EQ(saved.size(), 284u);
-    double stored = -1.0;
-    std::memcpy(&stored, saved.data() + 12 + 8 * kFreeDuration, 8);
-    EXPECT_EQ(stored, 0.0);
+    EXPECT_EQ(storedValue(saved, kFreeDuration), 0.0);
   }
 }
 
