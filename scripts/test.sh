@@ -83,7 +83,13 @@ wine_servers() {
       # shellcheck source=wine-env.sh
       . "$root/scripts/wine-env.sh" "$builds/windows"
       if [ "$action" = start ]; then
-        ascentra_wine_prepare
+        # Making a prefix has once failed here in a fresh clone, without a trace and never again
+        # on that machine: it is said, and tried once more, rather than ending the run unseen.
+        if ! ascentra_wine_prepare; then
+          echo "making the Wine prefix ($prefix) failed; once more" >&2
+          wineserver -k >/dev/null 2>&1 || true
+          ascentra_wine_prepare
+        fi
         wineserver -p >/dev/null 2>&1 </dev/null || true
         wine cmd /c exit >/dev/null 2>&1 </dev/null || true
       else

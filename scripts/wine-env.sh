@@ -21,21 +21,29 @@ export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 export TMPDIR="$ascentra_wine_build/tmp"
 mkdir -p "$TMPDIR"
 
+# Every step says when it fails, and the prefix is marked ready only after all of them: the
+# callers may run this where `set -e` does not hold (in a condition).
 ascentra_wine_prepare() {
   [ -f "$WINEPREFIX/.ascentra-ready" ] && return 0
   (
-    flock 9
+    flock 9 || exit 1
     [ -f "$WINEPREFIX/.ascentra-ready" ] && exit 0
-    wineboot -i >/dev/null 2>&1 || wine wineboot -i >/dev/null 2>&1
-    if [ "${ASCENTRA_WINE_PREFIX:-}" != x11 ]; then
-      wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+    if ! { wineboot -i >/dev/null 2>&1 || wine wineboot -i >/dev/null 2>&1; }; then
+      echo "wineboot failed for $WINEPREFIX" >&2
+      exit 1
+    fi
+    if [ "${ASCENTRA_WINE_PREFIX:-}" != x11 ] &&
+      ! wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1; then
+      echo "setting the null graphics driver failed for $WINEPREFIX" >&2
+      exit 1
     fi
     if [ "${ASCENTRA_WINE_PREFIX:-}" != plain ]; then
       fonts="$WINEPREFIX/drive_c/windows/Fonts"
-      mkdir -p "$fonts"
-      dpkg -L fonts-wine 2>/dev/null | grep -i '\.ttf$' | while read -r f; do cp -f "$f" "$fonts/"; done
+      mkdir -p "$fonts" || exit 1
+      dpkg -L fonts-wine 2>/dev/null | grep -i '\.ttf$' | while read -r f; do cp -f "$f" "$fonts/" || exit 1; done ||
+        exit 1
     fi
-    wineserver -w
+    wineserver -w || exit 1
     touch "$WINEPREFIX/.ascentra-ready"
   ) 9>"$ascentra_wine_build/.wineprefix.lock"
 }
