@@ -74,22 +74,17 @@ ProcessorHarness::ProcessorHarness(std::span<const PlainSetting> settings, doubl
 
 tresult ProcessorHarness::process(ProcessBlock& block) { return instance->process(block.data()); }
 
-void ProcessorHarness::advance(ProcessBlock& block, std::int64_t frames) {
-  block.clearChanges();
-  const std::int32_t chunk = std::max<std::int32_t>(block.capacity(), 1);
-  while (frames > 0) {
-    const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(frames, chunk));
-    block.setNumSamples(n);
-    block.outputChanges.clear();
-    process(block);
-    frames -= n;
-  }
-  block.setNumSamples(chunk);
-}
+void ProcessorHarness::advance(ProcessBlock& block, std::int64_t frames) { processFrames(block, frames, nullptr); }
 
 std::vector<std::array<double, 2>> ProcessorHarness::render(ProcessBlock& block, std::int64_t frames) {
   std::vector<std::array<double, 2>> out;
   out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(frames, 0)));
+  processFrames(block, frames, &out);
+  return out;
+}
+
+void ProcessorHarness::processFrames(ProcessBlock& block, std::int64_t frames,
+                                     std::vector<std::array<double, 2>>* out) {
   block.clearChanges();
   const std::int32_t chunk = std::max<std::int32_t>(block.capacity(), 1);
   while (frames > 0) {
@@ -97,11 +92,12 @@ std::vector<std::array<double, 2>> ProcessorHarness::render(ProcessBlock& block,
     block.setNumSamples(n);
     block.outputChanges.clear();
     process(block);
-    for (std::int32_t i = 0; i < n; ++i) out.push_back({block.sample(0, i), block.sample(1, i)});
+    if (out != nullptr) {
+      for (std::int32_t i = 0; i < n; ++i) out->push_back({block.sample(0, i), block.sample(1, i)});
+    }
     frames -= n;
   }
   block.setNumSamples(chunk);
-  return out;
 }
 
 void ProcessorHarness::setPlain(ProcessBlock& block, ParamId id, double plain, std::int32_t frames) {

@@ -67,6 +67,9 @@ class ProcessorHarness {
   void trigger(ProcessBlock& block, std::int32_t frames);
 
  private:
+  /// The loop of advance and render: the frames go to `out` when it is given.
+  void processFrames(ProcessBlock& block, std::int64_t frames, std::vector<std::array<double, 2>>* out);
+
   Steinberg::IPtr<Processor> instance;
   double rate;
 };
