@@ -80,7 +80,8 @@ void runRisingPhrase(benchmark::State& state, std::span<const Setting> sound, bo
     p->process(block.data());
     benchmark::DoNotOptimize(block.data().outputs[0].channelBuffers32[0][kFrames - 1]);
     benchmark::ClobberMemory();
-    if (!p->engine().phrase().isActive()) {
+    // A reported position of 0 after a block that rendered: the phrase has ended.
+    if (const auto position = block.reportedPhrasePosition(); !position || position->value == 0.0) {
       // Once per rise: the timed blocks cover whole rises, from the bottom to the top of the pitch
       // and filter sweeps, and nothing of the silence after them.
       state.PauseTiming();

@@ -35,6 +35,18 @@ TEST(Echo, DelayIsADottedEighthLimitedToThirtyMillisecondsAndTwoSeconds) {
   EXPECT_EQ(echoTap(20.0, kRate).frames, 96000u);
 }
 
+TEST(Echo, LinesHoldTwoPointZeroFiveSecondsAtTheRate) {
+  struct Case {
+    double rate;
+    std::size_t frames;
+  };
+  // 2.05 x rate truncated; 48000 gives 98399 because the product falls just below 98400.
+  for (const Case& c : {Case{8000.0, 16400}, Case{48000.0, 98399}, Case{384000.0, 787199}}) {
+    SCOPED_TRACE(c.rate);
+    EXPECT_EQ(echoAt(c.rate).lineLength(), c.frames);
+  }
+}
+
 /// Runs the echo at a tempo with an impulse on one dry channel at frame 0; returns eL and eR of
 /// every frame.
 std::vector<StereoFrame> echoOfImpulse(double tempo, bool left, int frames) {

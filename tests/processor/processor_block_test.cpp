@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "params/command_params.h"
 #include "params/value_mapping.h"
@@ -17,14 +19,43 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 constexpr double kRate = 48000.0;
-constexpr double kFrameSeconds = 1.0 / kRate;
 
-// Seconds mode with an 8 s phrase: elapsed counts seconds, so frames are easy to read back.
+// Seconds mode with an 8 s phrase: the reported position counts frames that are easy to read back.
+constexpr PlainSetting kSecondsSound[] = {{kTiming, 1}, {kFreeDuration, 8}};
+constexpr double kPhraseSeconds = 8.0;
+
 ProcessorHarness secondsHarness(std::int32_t sampleSize = kSample32) {
-  return ProcessorHarness({{kTiming, 1}, {kFreeDuration, 8}}, kRate, sampleSize);
+  return ProcessorHarness(kSecondsSound, kRate, sampleSize);
 }
 
-double framesElapsed(const ProcessorHarness& h) { return h.engine().phrase().elapsed() / kFrameSeconds; }
+/// Something the host's block does to the engine at one of its frames.
+struct EngineStep {
+  std::int32_t frame;
+  std::function<void(Engine&)> apply;
+};
+
+/// What the engine alone renders from the seconds sound, given the steps just before their
+/// frames: what a 64-bit block must hold, if the processor adds nothing and loses nothing.
+Frames engineAlone(std::int32_t frames, const std::vector<EngineStep>& steps) {
+  EngineHarness e(kSecondsSound, kRate);
+  Frames out;
+  for (std::int32_t f = 0; f < frames; ++f) {
+    for (const EngineStep& step : steps)
+      if (step.frame == f) step.apply(e.engine());
+    out.push_back(e.render(1).front());
+  }
+  return out;
+}
+
+EngineStep noteAt(std::int32_t frame, std::int16_t pitch, float velocity = 1.0f) {
+  return {frame, [=](Engine& e) { e.noteOn(pitch, velocity, -1); }};
+}
+
+EngineStep pointAt(std::int32_t frame, ParamId id, double normalized) {
+  return {frame, [=](Engine& e) { e.setParameter(static_cast<std::uint32_t>(id), normalized); }};
+}
+
+bool silent(const std::array<double, 2>& frame) { return frame[0] == 0.0 && frame[1] == 0.0; }
 
 TEST(ProcessorBlock, TriggerPointStartsThePhraseAtItsOffset) {
   ProcessorHarness h = secondsHarness();
@@ -32,13 +63,14 @@ TEST(ProcessorBlock, TriggerPointStartsThePhraseAtItsOffset) {
   block.inputChanges.addQueue(kTrigger)->add(100, 1.0);
   h.process(block);
 
-  ASSERT_TRUE(h.engine().phrase().isActive());
-  // Frames 100..255 are the phrase's first 156 frames.
-  EXPECT_NEAR(framesElapsed(h), 156.0, 1e-6);
+  // Frames 100..255 are the phrase's first 156 frames, and nothing sounds before them.
   const auto reported = block.reportedPhrasePosition();
   ASSERT_TRUE(reported.has_value());
   EXPECT_EQ(reported->sampleOffset, 255);
-  EXPECT_NEAR(reported->value, 156.0 / kRate / 8.0, 1e-12);
+  EXPECT_NEAR(reported->value, 156.0 / kRate / kPhraseSeconds, 1e-12);
+  const Frames out = blockOutput(block);
+  for (std::int32_t i = 0; i < 100; ++i) ASSERT_TRUE(silent(out[static_cast<std::size_t>(i)])) << "frame " << i;
+  EXPECT_FALSE(silent(out.back()));
 }
 
 TEST(ProcessorBlock, ParameterPointsApplyBeforeEventsAtTheSameOffset) {
@@ -48,16 +80,17 @@ TEST(ProcessorBlock, ParameterPointsApplyBeforeEventsAtTheSameOffset) {
   };
   // Same offset: the point comes first, so the note's phrase is captured as DOWN.
   // One frame later: the note has already started the phrase going UP.
+  const Frames down = engineAlone(64, {pointAt(10, kDirection, 1.0), noteAt(10, 64)});
+  const Frames up = engineAlone(64, {noteAt(10, 64), pointAt(11, kDirection, 1.0)});
+  ASSERT_FALSE(sameFrames(down, up)) << "the two orders must sound different";
   for (const Case& c : {Case{10, true}, Case{11, false}}) {
     SCOPED_TRACE(c.directionOffset);
-    ProcessorHarness h = secondsHarness();
-    ProcessBlock block(64, kSample32);
+    ProcessorHarness h = secondsHarness(kSample64);
+    ProcessBlock block(64, kSample64);
     block.events.add(host::noteOnEvent(10, 64, 1.0f));
     block.inputChanges.addQueue(kDirection)->add(c.directionOffset, 1.0);
     h.process(block);
-    ASSERT_TRUE(h.engine().phrase().isActive());
-    EXPECT_EQ(h.engine().phrase().isReverse(), c.expectReverse);
-    EXPECT_EQ(h.engine().phrase().notePitch(), 64);
+    EXPECT_TRUE(sameFrames(blockOutput(block), c.expectReverse ? down : up));
   }
 }
 
@@ -66,10 +99,10 @@ TEST(ProcessorBlock, ParameterPointsApplyBeforeEventsAtTheSameOffset) {
 TEST(ProcessorBlock, EmptyBlockAppliesEverythingRendersNothingAndReportsAtZero) {
   for (const std::int32_t frames : {0, -1, -4096, std::numeric_limits<std::int32_t>::min()}) {
     SCOPED_TRACE(frames);
-    ProcessorHarness h = secondsHarness();
-    ProcessBlock block(256, kSample32);
+    ProcessorHarness h = secondsHarness(kSample64);
+    ProcessBlock block(256, kSample64);
     h.trigger(block, 256);
-    ASSERT_NEAR(framesElapsed(h), 256.0, 1e-6);
+    ASSERT_NEAR(h.phraseFrames(kPhraseSeconds), 256.0, 1e-6);
 
     block.clearChanges();
     block.setNumSamples(frames);
@@ -79,15 +112,20 @@ TEST(ProcessorBlock, EmptyBlockAppliesEverythingRendersNothingAndReportsAtZero) 
     block.events.add(host::noteOnEvent(700, 67, 0.5f));
     h.process(block);
 
-    EXPECT_TRUE(h.engine().phrase().isActive());
-    EXPECT_EQ(h.engine().phrase().notePitch(), 67);
-    EXPECT_NEAR(h.engine().phrase().length(), 2.0, 1e-9) << "the point came before the note";
-    EXPECT_EQ(h.engine().phrase().elapsed(), 0.0) << "nothing rendered";
-    EXPECT_EQ(block.sample(0, 0), 0.5);
+    EXPECT_EQ(block.sample(0, 0), 0.5) << "nothing rendered";
     const auto reported = block.reportedPhrasePosition();
     ASSERT_TRUE(reported.has_value());
     EXPECT_EQ(reported->sampleOffset, 0);
-    EXPECT_EQ(reported->value, 0.0);
+    EXPECT_EQ(reported->value, 0.0) << "the note's phrase has not begun";
+
+    // The new phrase, 2 s long since the point came before the note, is the note's.
+    const Frames expected = engineAlone(256 + 256, {{0, [](Engine& e) { e.setParameter(kTrigger, 1.0); }},
+                                                    {0, [](Engine& e) { e.setParameter(kTrigger, 0.0); }},
+                                                    pointAt(256, kFreeDuration, plainToNormalized(kFreeDuration, 2.0)),
+                                                    noteAt(256, 67, 0.5f)});
+    const Frames out = h.render(block, 256);
+    EXPECT_NEAR(h.position(), 256.0 / kRate / 2.0, 1e-12);
+    EXPECT_TRUE(sameFrames(out, Frames(expected.begin() + 256, expected.end())));
   }
 }
 
@@ -102,12 +140,11 @@ TEST(ProcessorBlock, SkipsUnusableQueuesAndStillTakesTheRest) {
   block.inputChanges.addQueue(kTrigger)->add(20, 1.0);
   h.process(block);
 
-  EXPECT_TRUE(h.engine().phrase().isActive());
-  EXPECT_NEAR(framesElapsed(h), 108.0, 1e-6);
-  // The host's phrase position point is not taken: the report is the engine's own.
+  // The trigger at 20 started the phrase; the host's phrase position point is not taken: the
+  // report is the engine's own.
   const auto reported = block.reportedPhrasePosition();
   ASSERT_TRUE(reported.has_value());
-  EXPECT_NEAR(reported->value, 108.0 / kRate / 8.0, 1e-12);
+  EXPECT_NEAR(reported->value, 108.0 / kRate / kPhraseSeconds, 1e-12);
 }
 
 TEST(ProcessorBlock, TracksAtMostOneQueuePerParameterItTakes) {
@@ -116,7 +153,7 @@ TEST(ProcessorBlock, TracksAtMostOneQueuePerParameterItTakes) {
   for (std::size_t i = 0; i < kProcessedParamCount; ++i) block.inputChanges.addQueue(kNoiseLevel)->add(0, 0.5);
   block.inputChanges.addQueue(kTrigger)->add(0, 1.0);  // one queue too many
   h.process(block);
-  EXPECT_FALSE(h.engine().phrase().isActive());
+  EXPECT_FALSE(h.rising());
 }
 
 TEST(ProcessorBlock, FailingGetPointDropsTheRestOfThatQueue) {
@@ -142,8 +179,8 @@ TEST(ProcessorBlock, FailingGetPointDropsTheRestOfThatQueue) {
     trigger->failGetPointFrom(c.failFrom);
     block.inputChanges.addQueue(kDirection)->add(0, 1.0);  // a later queue is unaffected
     h.process(block);
-    EXPECT_EQ(h.engine().phrase().isActive(), c.expectActive);
-    EXPECT_NEAR(framesElapsed(h), c.expectFrames, 1e-6);
+    EXPECT_EQ(h.rising(), c.expectActive);
+    EXPECT_NEAR(h.phraseFrames(kPhraseSeconds), c.expectFrames, 1e-6);
     const std::vector<std::uint8_t> saved = savedState(h.processor());
     ASSERT_EQ(saved.size(), 284u);
     EXPECT_EQ(storedValue(saved, kDirection), 1.0) << "the next queue was still taken";
@@ -169,33 +206,30 @@ TEST(ProcessorBlock, AQueueClaimingMorePointsThanItHasEndsAtTheFirstUnreadablePo
   trigger->add(0, 1.0);
   trigger->reportPointCount(5);
   h.process(block);
-  EXPECT_TRUE(h.engine().phrase().isActive());
-  EXPECT_NEAR(framesElapsed(h), 256.0, 1e-6);
+  EXPECT_NEAR(h.phraseFrames(kPhraseSeconds), 256.0, 1e-6);
 }
 
 TEST(ProcessorBlock, FailingGetEventDropsTheRemainingEvents) {
   struct Case {
     const char* name;
     std::int32_t failFrom;
-    bool expectActive;
-    std::int32_t expectPitch;
+    std::vector<EngineStep> taken;
     double expectFrames;
   };
   const Case cases[] = {
-      {"all events readable", -1, true, 64, 206.0},
-      {"second event fails", 1, true, 62, 256.0},
-      {"first event fails", 0, false, 60, 0.0},
+      {"all events readable", -1, {noteAt(0, 62), noteAt(50, 64)}, 206.0},
+      {"second event fails", 1, {noteAt(0, 62)}, 256.0},
+      {"first event fails", 0, {}, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ProcessorHarness h = secondsHarness();
-    ProcessBlock block(256, kSample32);
+    ProcessorHarness h = secondsHarness(kSample64);
+    ProcessBlock block(256, kSample64);
     block.events.add(host::noteOnEvent(0, 62, 1.0f)).add(host::noteOnEvent(50, 64, 1.0f));
     block.events.failGetEventFrom(c.failFrom);
     h.process(block);
-    EXPECT_EQ(h.engine().phrase().isActive(), c.expectActive);
-    EXPECT_EQ(h.engine().phrase().notePitch(), c.expectPitch);
-    EXPECT_NEAR(framesElapsed(h), c.expectFrames, 1e-6);
+    EXPECT_NEAR(h.phraseFrames(kPhraseSeconds), c.expectFrames, 1e-6);
+    EXPECT_TRUE(sameFrames(blockOutput(block), engineAlone(256, c.taken)));
   }
 }
 
@@ -210,7 +244,8 @@ TEST(ProcessorBlock, IgnoresOtherBusesAndEventTypes) {
   pressure.type = Event::kPolyPressureEvent;
   block.events.add(pressure);
   h.process(block);
-  EXPECT_FALSE(h.engine().phrase().isActive());
+  EXPECT_FALSE(h.rising());
+  EXPECT_EQ(soundingFrames(blockOutput(block)), 0);
 }
 
 TEST(ProcessorBlock, NonFinitePointValuesCountAsZero) {
@@ -222,8 +257,7 @@ TEST(ProcessorBlock, NonFinitePointValuesCountAsZero) {
     block.inputChanges.addQueue(kFreeDuration)->add(0, bad);
     block.inputChanges.addQueue(kTrigger)->add(0, 1.0);
     h.process(block);
-    ASSERT_TRUE(h.engine().phrase().isActive());
-    EXPECT_EQ(h.engine().phrase().length(), 0.25) << "normalized 0 is the shortest free duration";
+    EXPECT_NEAR(h.position(), 64.0 / kRate / 0.25, 1e-12) << "normalized 0 is the shortest free duration";
 
     const std::vector<std::uint8_t> saved = savedState(h.processor());
     ASSERT_EQ(saved.size(), 284u);
@@ -242,10 +276,15 @@ TEST(ProcessorBlock, TheStopButtonFadesWhereItIsPressedAndNothingOfItIsSaved) {
   h.trigger(block, 100);
   const std::vector<std::uint8_t> saved = savedState(h.processor());
   stopButton(std::nan(""));  // counts as 0: no press
-  EXPECT_TRUE(h.engine().phrase().isActive());
+  EXPECT_NEAR(h.phraseFrames(kPhraseSeconds), 200.0, 1e-6);
+  // The press fades out what sounds in 12 ms, from the block's first frame: the fade reaches 0
+  // on its 576th frame.
   stopButton(1.0);
-  EXPECT_TRUE(h.engine().phrase().isFading());
-  EXPECT_NEAR(h.engine().phrase().releaseFramesLeft(), 576.0 - 100.0, 1e-9);
+  EXPECT_FALSE(h.rising());
+  Frames out = blockOutput(block);
+  const Frames after = h.render(block, 2000);
+  out.insert(out.end(), after.begin(), after.end());
+  EXPECT_EQ(soundingFrames(out), 575);
   // The button is a command: nothing of it is saved.
   stopButton(0.0);
   EXPECT_EQ(savedState(h.processor()), saved);
@@ -256,7 +295,7 @@ TEST(ProcessorBlock, NonFiniteTriggerValueCountsAsZeroAndIsNoChange) {
   ProcessBlock block(64, kSample32);
   block.inputChanges.addQueue(kTrigger)->add(0, std::nan(""));
   h.process(block);
-  EXPECT_FALSE(h.engine().phrase().isActive());
+  EXPECT_FALSE(h.rising());
 }
 
 class ProcessorOutput : public ::testing::TestWithParam<std::int32_t> {};
@@ -284,7 +323,7 @@ TEST_P(ProcessorOutput, MissingChannelPointerMeansNothingIsWritten) {
   block.inputChanges.addQueue(kTrigger)->add(0, 1.0);
   h.process(block);
   EXPECT_EQ(block.sample(0, 0), 0.5);
-  EXPECT_NEAR(framesElapsed(h), 64.0, 1e-6) << "the engine still runs";
+  EXPECT_NEAR(h.phraseFrames(kPhraseSeconds), 64.0, 1e-6) << "the engine still runs";
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleSizes, ProcessorOutput, ::testing::Values(kSample32, kSample64),
@@ -312,7 +351,7 @@ TEST(ProcessorBlock, MonoOrMissingOutputGetsNothingButThePositionIsReported) {
     const auto reported = block.reportedPhrasePosition();
     ASSERT_TRUE(reported.has_value());
     EXPECT_EQ(reported->sampleOffset, 127);
-    EXPECT_NEAR(reported->value, 128.0 / kRate / 8.0, 1e-12);
+    EXPECT_NEAR(reported->value, 128.0 / kRate / kPhraseSeconds, 1e-12);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "params/value_mapping.h"
 #include "public.sdk/source/common/memorystream.h"
@@ -63,7 +64,7 @@ ProcessorHarness::ProcessorHarness(std::span<const PlainSetting> settings, doubl
   instance->initialize(nullptr);
   if (settings.size() > 0) loadState(*instance, stateBytes(normalizedSettings(settings)));
   ProcessSetup setup{kRealtime, symbolicSampleSize, 4096, sampleRate};
-  instance->setupProcessing(setup);
+  EXPECT_EQ(instance->setupProcessing(setup), kResultOk) << "set-up at " << sampleRate << " Hz";
   instance->setActive(true);
   instance->setProcessing(true);
   // The host's first block, before anyone presses anything: the values it carries are the
@@ -72,19 +73,23 @@ ProcessorHarness::ProcessorHarness(std::span<const PlainSetting> settings, doubl
   process(first);
 }
 
-tresult ProcessorHarness::process(ProcessBlock& block) { return instance->process(block.data()); }
+tresult ProcessorHarness::process(ProcessBlock& block) {
+  const tresult result = instance->process(block.data());
+  const std::optional<ReportedPoint> reported = block.reportedPhrasePosition();
+  position_ = reported ? reported->value : 0.0;
+  return result;
+}
 
 void ProcessorHarness::advance(ProcessBlock& block, std::int64_t frames) { processFrames(block, frames, nullptr); }
 
-std::vector<std::array<double, 2>> ProcessorHarness::render(ProcessBlock& block, std::int64_t frames) {
-  std::vector<std::array<double, 2>> out;
+Frames ProcessorHarness::render(ProcessBlock& block, std::int64_t frames) {
+  Frames out;
   out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(frames, 0)));
   processFrames(block, frames, &out);
   return out;
 }
 
-void ProcessorHarness::processFrames(ProcessBlock& block, std::int64_t frames,
-                                     std::vector<std::array<double, 2>>* out) {
+void ProcessorHarness::processFrames(ProcessBlock& block, std::int64_t frames, Frames* out) {
   block.clearChanges();
   const std::int32_t chunk = std::max<std::int32_t>(block.capacity(), 1);
   while (frames > 0) {
@@ -112,6 +117,31 @@ void ProcessorHarness::trigger(ProcessBlock& block, std::int32_t frames) {
   block.inputChanges.addQueue(kTrigger)->add(0, 1.0).add(0, 0.0);
   block.setNumSamples(frames);
   process(block);
+}
+
+Frames blockOutput(ProcessBlock& block) {
+  Frames out;
+  for (std::int32_t i = 0; i < block.data().numSamples; ++i) out.push_back({block.sample(0, i), block.sample(1, i)});
+  return out;
+}
+
+std::int64_t soundingFrames(const Frames& frames) {
+  const auto last = std::find_if(frames.rbegin(), frames.rend(),
+                                 [](const std::array<double, 2>& f) { return f[0] != 0.0 || f[1] != 0.0; });
+  return frames.rend() - last;
+}
+
+::testing::AssertionResult sameFrames(const Frames& actual, const Frames& expected) {
+  if (actual.size() != expected.size()) {
+    return ::testing::AssertionFailure() << actual.size() << " frames, not " << expected.size();
+  }
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] != expected[i]) {
+      return ::testing::AssertionFailure() << "frame " << i << " is (" << actual[i][0] << ", " << actual[i][1]
+                                           << "), not (" << expected[i][0] << ", " << expected[i][1] << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace riser::test

@@ -1,7 +1,8 @@
 #pragma once
 // A processor set up the way a host sets it up (initialize, state, setupProcessing, setActive,
 // setProcessing), plus helpers to drive it through a ProcessBlock frame by frame. The settings
-// are given as for the engine harness (engine_harness.h).
+// are given as for the engine harness (engine_harness.h). The tests see what a host sees: the
+// output, the phrase position report and the state; the engine itself stays out of sight.
 
 #include <array>
 #include <cstdint>
@@ -47,19 +48,22 @@ class ProcessorHarness {
                          symbolicSampleSize) {}
 
   Processor& processor() { return *instance; }
-  const Engine& engine() const { return instance->engine(); }
   double sampleRate() const { return rate; }
+
+  /// The phrase position the last block reported, 0 when it reported none.
+  double position() const { return position_; }
+  /// A phrase rises, as the host sees it: the last block reported a position past 0. (A phrase
+  /// that has rendered no frame yet reports 0 too.)
+  bool rising() const { return position_ > 0.0; }
+  /// Frames a rising phrase of `seconds` (seconds timing) has rendered, from the reported position.
+  double phraseFrames(double seconds) const { return position_ * seconds * rate; }
 
   /// One process call with the block as it is.
   Steinberg::tresult process(ProcessBlock& block);
   /// Renders `frames` frames in calls of the block's maximum size, with no changes or events.
   void advance(ProcessBlock& block, std::int64_t frames);
   /// Like advance, and returns every rendered frame (left, right).
-  std::vector<std::array<double, 2>> render(ProcessBlock& block, std::int64_t frames);
-  /// Renders single frames until `done(engine)` holds after a frame; returns the frames rendered
-  /// (or -1 after `limit` frames).
-  template <typename Done>
-  std::int64_t framesUntil(ProcessBlock& block, Done&& done, std::int64_t limit);
+  Frames render(ProcessBlock& block, std::int64_t frames);
 
   /// Sets one parameter at offset 0 of a block of `frames` frames (plain value).
   void setPlain(ProcessBlock& block, ParamId id, double plain, std::int32_t frames);
@@ -68,22 +72,21 @@ class ProcessorHarness {
 
  private:
   /// The loop of advance and render: the frames go to `out` when it is given.
-  void processFrames(ProcessBlock& block, std::int64_t frames, std::vector<std::array<double, 2>>* out);
+  void processFrames(ProcessBlock& block, std::int64_t frames, Frames* out);
 
   Steinberg::IPtr<Processor> instance;
   double rate;
+  double position_ = 0.0;
 };
 
-template <typename Done>
-std::int64_t ProcessorHarness::framesUntil(ProcessBlock& block, Done&& done, std::int64_t limit) {
-  block.clearChanges();
-  block.setNumSamples(1);
-  for (std::int64_t n = 1; n <= limit; ++n) {
-    block.outputChanges.clear();
-    process(block);
-    if (done(engine())) return n;
-  }
-  return -1;
-}
+/// The frames the block's last process call rendered.
+Frames blockOutput(ProcessBlock& block);
+
+/// The frames up to and including the last one that is not silence: the sounding frames of a
+/// render that ends in silence.
+std::int64_t soundingFrames(const Frames& frames);
+
+/// Frames that match sample for sample, or the first frame where they differ.
+::testing::AssertionResult sameFrames(const Frames& actual, const Frames& expected);
 
 }  // namespace riser::test

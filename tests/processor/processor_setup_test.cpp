@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "processor/processor.h"
 #include "sdk/class_ids.h"
@@ -25,34 +26,39 @@ std::u16string toU16(const String128 text) {
 
 ProcessSetup setupAt(double rate, int32 sampleSize = kSample32) { return {kRealtime, sampleSize, 512, rate}; }
 
-TEST(ProcessorSetup, SizesEchoLinesFromTheSampleRate) {
-  struct Case {
-    double rate;
-    std::size_t echo;
-  };
-  // 2.05 x rate truncated; 48000 gives 98399 because the product falls just below 98400.
-  for (const Case& c : {Case{8000.0, 16400}, Case{48000.0, 98399}, Case{384000.0, 787199}}) {
-    SCOPED_TRACE(c.rate);
-    IPtr<Processor> p = owned(new Processor());
-    ProcessSetup setup = setupAt(c.rate);
-    EXPECT_EQ(p->setupProcessing(setup), kResultOk);
-    EXPECT_EQ(p->engine().echo().lineLength(), c.echo) << "both channels' lines";
-  }
+// Seconds timing with an 8 s phrase: the reported position counts the frames at the set-up rate.
+constexpr double kPhraseSeconds = 8.0;
+
+/// The position a phrase of the seconds sound reports after one triggered block of `frames` at
+/// the processor's current rate.
+double positionAfterTrigger(Processor& p, std::int32_t frames, std::int32_t sampleSize = kSample32) {
+  std::array<double, kParamCount> values = normalizedSettings({{kTiming, 1}, {kFreeDuration, kPhraseSeconds}});
+  EXPECT_EQ(loadState(p, stateBytes(values)), kResultOk);
+  p.setActive(true);
+  p.setProcessing(true);
+  ProcessBlock block(frames, sampleSize);
+  p.process(block.data());  // the host's first block, whose values are the host's
+  block.inputChanges.addQueue(kTrigger)->add(0, 1.0).add(0, 0.0);
+  block.outputChanges.clear();
+  p.process(block.data());
+  const std::optional<ReportedPoint> reported = block.reportedPhrasePosition();
+  return reported ? reported->value : -1.0;
 }
 
-TEST(ProcessorSetup, SizesCombLinesAt48k) {
-  IPtr<Processor> p = owned(new Processor());
-  ProcessSetup setup = setupAt(48000.0);
-  ASSERT_EQ(p->setupProcessing(setup), kResultOk);
-  const std::size_t expected[8] = {1426, 1781, 1973, 2098, 1474, 1839, 2050, 2165};
-  for (std::size_t k = 0; k < 8; ++k) {
-    EXPECT_EQ(p->engine().reverb().combLength(k), expected[k]) << "comb " << k;
-    EXPECT_EQ(p->engine().reverb().combPosition(k), 0u);
+TEST(ProcessorSetup, TheEngineRunsAtTheSetUpRate) {
+  for (double rate : {8000.0, 44100.0, 384000.0}) {
+    SCOPED_TRACE(rate);
+    IPtr<Processor> p = owned(new Processor());
+    ASSERT_EQ(p->initialize(nullptr), kResultOk);
+    ProcessSetup setup = setupAt(rate);
+    ASSERT_EQ(p->setupProcessing(setup), kResultOk);
+    EXPECT_NEAR(positionAfterTrigger(*p, 512), 512.0 / rate / kPhraseSeconds, 1e-12);
   }
 }
 
 TEST(ProcessorSetup, RejectsRatesOutsideTheRangeAndChangesNothing) {
   IPtr<Processor> p = owned(new Processor());
+  ASSERT_EQ(p->initialize(nullptr), kResultOk);
   ProcessSetup good = setupAt(48000.0);
   ASSERT_EQ(p->setupProcessing(good), kResultOk);
   const double inf = std::numeric_limits<double>::infinity();
@@ -60,9 +66,9 @@ TEST(ProcessorSetup, RejectsRatesOutsideTheRangeAndChangesNothing) {
     SCOPED_TRACE(rate);
     ProcessSetup bad = setupAt(rate);
     EXPECT_EQ(p->setupProcessing(bad), kInvalidArgument);
-    EXPECT_EQ(p->engine().echo().lineLength(), 98399u);
     EXPECT_EQ(p->getTailSamples(), 1152000u);
   }
+  EXPECT_NEAR(positionAfterTrigger(*p, 512), 512.0 / 48000.0 / kPhraseSeconds, 1e-12) << "still at 48 kHz";
 }
 
 TEST(ProcessorSetup, RefusedSetUpLeavesARunningPhraseAlone) {
@@ -73,8 +79,10 @@ TEST(ProcessorSetup, RefusedSetUpLeavesARunningPhraseAlone) {
   ProcessSetup badSize = setupAt(48000.0, 2);
   EXPECT_EQ(h.processor().setupProcessing(badRate), kInvalidArgument);
   EXPECT_EQ(h.processor().setupProcessing(badSize), kResultFalse);
-  EXPECT_TRUE(h.engine().phrase().isActive());
-  EXPECT_GT(h.engine().phrase().elapsed(), 0.0);
+  const double before = h.position();
+  ASSERT_GT(before, 0.0);
+  h.advance(block, 64);
+  EXPECT_NEAR(h.position(), 2.0 * before, 1e-12) << "the phrase runs on";
 }
 
 TEST(ProcessorLifecycle, SetUpActivationAndStoppingSilenceTheEngine) {
@@ -95,15 +103,22 @@ TEST(ProcessorLifecycle, SetUpActivationAndStoppingSilenceTheEngine) {
     ProcessorHarness h;
     ProcessBlock block(64, kSample32);
     h.trigger(block, 64);
-    ASSERT_TRUE(h.engine().phrase().isActive());
+    ASSERT_TRUE(h.rising());
     EXPECT_EQ(c.call(h.processor()), kResultOk);
-    EXPECT_EQ(h.engine().phrase().isActive(), !c.silences);
-    EXPECT_EQ(h.engine().phrase().outputFade(), c.silences ? 0.0 : 1.0);
+    // A host that calls these between blocks may go on processing straight away.
+    const Frames after = h.render(block, 64);
+    EXPECT_EQ(h.rising(), !c.silences);
+    if (c.silences) {
+      EXPECT_EQ(soundingFrames(after), 0) << "not a frame of the phrase";
+    } else {
+      EXPECT_EQ(soundingFrames(after), 64);
+    }
   }
 }
 
 TEST(ProcessorSetup, AcceptsThirtyTwoAndSixtyFourBitSamplesOnly) {
   IPtr<Processor> p = owned(new Processor());
+  ASSERT_EQ(p->initialize(nullptr), kResultOk);
   EXPECT_EQ(p->canProcessSampleSize(kSample32), kResultTrue);
   EXPECT_EQ(p->canProcessSampleSize(kSample64), kResultTrue);
   EXPECT_EQ(p->canProcessSampleSize(2), kResultFalse);
@@ -113,8 +128,8 @@ TEST(ProcessorSetup, AcceptsThirtyTwoAndSixtyFourBitSamplesOnly) {
   ASSERT_EQ(p->setupProcessing(good), kResultOk);
   ProcessSetup bad = setupAt(8000.0, 2);
   EXPECT_EQ(p->setupProcessing(bad), kResultFalse);
-  EXPECT_EQ(p->engine().echo().lineLength(), 98399u) << "a refused set-up must keep the old one";
-  EXPECT_EQ(p->getTailSamples(), 1152000u);
+  EXPECT_EQ(p->getTailSamples(), 1152000u) << "a refused set-up must keep the old one";
+  EXPECT_NEAR(positionAfterTrigger(*p, 512, kSample64), 512.0 / 48000.0 / kPhraseSeconds, 1e-12);
 }
 
 TEST(ProcessorSetup, TailIsTwentyFourSeconds) {

@@ -46,12 +46,11 @@ TEST(ProcessorState, LoadedValuesReachTheNextBlockWhichSilencesTheEngineFirst) {
   ProcessorHarness h;
   ProcessBlock block(256, kSample32);
   h.trigger(block, 256);
-  ASSERT_TRUE(h.engine().phrase().isActive());
+  ASSERT_TRUE(h.rising());
 
   std::array<double, kParamCount> loaded = normalizedSettings({{kTiming, 1}, {kFreeDuration, 2}, {kNoiseLevel, 40}});
   loaded[kPhrasePosition] = 0.5;  // transient: never loaded
   ASSERT_EQ(loadState(h.processor(), stateBytes(loaded)), kResultOk);
-  EXPECT_TRUE(h.engine().phrase().isActive()) << "the main thread does not touch the engine";
 
   const std::vector<std::uint8_t> saved = savedState(h.processor());
   ASSERT_EQ(saved.size(), 284u);
@@ -60,18 +59,16 @@ TEST(ProcessorState, LoadedValuesReachTheNextBlockWhichSilencesTheEngineFirst) {
     EXPECT_EQ(storedValue(saved, id), expected) << "parameter " << id;
   }
 
-  h.advance(block, 256);
-  EXPECT_FALSE(h.engine().phrase().isActive());
-  EXPECT_EQ(h.engine().phrase().elapsed(), 0.0);
-  EXPECT_EQ(h.engine().phrase().envelope(), 0.0);
+  // Not a frame of the old phrase sounds in the block that takes the state.
+  EXPECT_EQ(soundingFrames(h.render(block, 256)), 0);
+  EXPECT_FALSE(h.rising());
 
-  // The loaded timing is in force for the next phrase.
+  // The loaded timing is in force for the next phrase: 2 s, whatever the tempo.
   h.setPlain(block, kTrigger, 0.0, 1);  // loaded trigger is 0: no change, no phrase
-  EXPECT_FALSE(h.engine().phrase().isActive());
-  h.setPlain(block, kTrigger, 1.0, 1);
-  ASSERT_TRUE(h.engine().phrase().isActive());
-  EXPECT_FALSE(h.engine().phrase().isSynced());
-  EXPECT_NEAR(h.engine().phrase().length(), 2.0, 1e-9);
+  EXPECT_FALSE(h.rising());
+  block.setTempo(60.0);
+  h.setPlain(block, kTrigger, 1.0, 256);
+  EXPECT_NEAR(h.position(), 256.0 / 48000.0 / 2.0, 1e-12);
 }
 
 TEST(ProcessorState, RejectedStreamsChangeNothing) {
@@ -105,11 +102,13 @@ TEST(ProcessorState, RejectedStreamsChangeNothing) {
     h.setPlain(block, kNoiseLevel, 60.0, 64);
     h.trigger(block, 64);
     const std::vector<std::uint8_t> before = savedState(h.processor());
+    const double position = h.position();
+    ASSERT_GT(position, 0.0);
 
     EXPECT_EQ(loadState(h.processor(), c.bytes), kResultFalse);
     EXPECT_EQ(savedState(h.processor()), before);
     h.advance(block, 64);
-    EXPECT_TRUE(h.engine().phrase().isActive()) << "no hand-over, so no reset";
+    EXPECT_NEAR(h.position(), 2.0 * position, 1e-12) << "no hand-over, so no reset";
   }
 
   ProcessorHarness h;

@@ -83,8 +83,8 @@ TEST(ProcessorTransport, FallbackTempoWhenTheBlockHasNoValidHostTempo) {
     block.context.state = c.state;
     block.context.tempo = c.tempo;
     h.trigger(block, 4800);
-    EXPECT_DOUBLE_EQ(h.engine().phrase().length(), 4.0) << "4/4 without a time signature";
-    EXPECT_NEAR(h.engine().phrase().elapsed(), 4800.0 * 138.0 / (60.0 * kRate), 1e-9);
+    // 4800 frames of 138 bpm in a bar of 4 beats: 4/4 without a time signature.
+    EXPECT_NEAR(h.position(), 4800.0 * 138.0 / (60.0 * kRate) / 4.0, 1e-12);
   }
 }
 
@@ -94,8 +94,7 @@ TEST(ProcessorTransport, TheTimeSignatureSetsTheBarOfASyncedPhrase) {
   block.setTempo(120.0);
   block.setTimeSignature(7, 8);
   h.trigger(block, 64);
-  EXPECT_DOUBLE_EQ(h.engine().phrase().length(), 3.5);
-  EXPECT_NEAR(h.engine().phrase().elapsed(), 64.0 * 120.0 / (60.0 * kRate), 1e-12);
+  EXPECT_NEAR(h.position(), 64.0 * 120.0 / (60.0 * kRate) / 3.5, 1e-12) << "a bar of 3.5 beats";
 }
 
 TEST(ProcessorTransport, StoppingProcessingForgetsThatTheTransportPlayed) {
@@ -113,7 +112,7 @@ TEST(ProcessorTransport, StoppingProcessingForgetsThatTheTransportPlayed) {
   block.setContextPresent(true);
   block.setPlaying(false);
   h.advance(block, 256);
-  EXPECT_TRUE(h.engine().phrase().isActive());
+  EXPECT_NEAR(h.position(), 512.0 / kRate / 8.0, 1e-12);
 }
 
 TEST(ProcessorTransport, AStopOfThePlayingTransportFadesThePhrase) {
@@ -124,13 +123,13 @@ TEST(ProcessorTransport, AStopOfThePlayingTransportFadesThePhrase) {
   // A block without a process context leaves the transport state as it was.
   block.setContextPresent(false);
   h.advance(block, 256);
-  ASSERT_TRUE(h.engine().phrase().isActive());
+  ASSERT_NEAR(h.position(), 512.0 / kRate / 8.0, 1e-12);
   block.setContextPresent(true);
   block.setPlaying(false);
-  block.setNumSamples(1);
-  h.process(block);
-  EXPECT_TRUE(h.engine().phrase().isFading());
-  EXPECT_NEAR(h.engine().phrase().releaseFrames(), 576.0, 1e-9);
+  // 12 ms from the stop's frame: the fade reaches 0 on its 576th frame.
+  const Frames out = h.render(block, 2048);
+  EXPECT_FALSE(h.rising());
+  EXPECT_EQ(soundingFrames(out), 575);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ std::vector<std::int32_t> startsFrameByFrame(ProcessorHarness& h, const std::vec
     block.setNumSamples(1);
     h.process(block);
     // A phrase begun at this frame has rendered exactly one frame.
-    if (h.engine().phrase().isActive() && std::lround(h.engine().phrase().elapsed() * kRate) == 1) starts.push_back(f);
+    if (h.rising() && std::lround(h.phraseFrames(8.0)) == 1) starts.push_back(f);
   }
   return starts;
 }
@@ -97,16 +97,16 @@ TEST(ProcessorTrigger, PointsInsideOneBlockStartAtTheirOffsets) {
     ProcessBlock block(512, kSample32);
     block.inputChanges.addQueue(kTrigger)->add(100, 1.0).add(180, 0.0).add(300, 1.0);
     h.process(block);
-    ASSERT_TRUE(h.engine().phrase().isActive());
+    ASSERT_TRUE(h.rising());
     // Both rules restart at 300; the release at 180 restarted only the first release's phrase,
     // which the press at 300 restarts again.
-    EXPECT_NEAR(h.engine().phrase().elapsed() * kRate, 212.0, 1e-6);
+    EXPECT_NEAR(h.phraseFrames(8.0), 212.0, 1e-6);
   }
   ProcessorHarness h = harnessOfVersion(2);
   ProcessBlock block(512, kSample32);
   block.inputChanges.addQueue(kTrigger)->add(100, 1.0).add(180, 0.0);
   h.process(block);
-  EXPECT_NEAR(h.engine().phrase().elapsed() * kRate, 412.0, 1e-6) << "a release starts nothing";
+  EXPECT_NEAR(h.phraseFrames(8.0), 412.0, 1e-6) << "a release starts nothing";
 }
 
 TEST(ProcessorTrigger, AStateOfTheFirstReleaseKeepsItsRuleThroughLaterLoads) {
@@ -173,7 +173,7 @@ TEST(ProcessorTrigger, TheFirstBlockAfterALoadOrAStartAdoptsItsTriggerValues) {
     int started = -1;
     for (std::size_t b = 0; b < c.firstBlocks.size(); ++b) {
       h.setPlain(block, kTrigger, c.firstBlocks[b], 64);
-      if (started < 0 && h.engine().phrase().isActive()) started = static_cast<int>(b);
+      if (started < 0 && h.rising()) started = static_cast<int>(b);
     }
     EXPECT_EQ(started, c.startsAt);
   }
@@ -211,11 +211,11 @@ TEST(ProcessorTrigger, WhatStartsTheSettlingBlockAndWhatPlaysInIt) {
       block.setNumSamples(64);
       block.inputChanges.addQueue(kTrigger)->add(30, 1.0);
       h.process(block);
-      EXPECT_FALSE(h.engine().phrase().isActive());
+      EXPECT_FALSE(h.rising());
       // The value was taken: a release and a press later, the phrase starts.
       h.setPlain(block, kTrigger, 0.0, 64);
       h.setPlain(block, kTrigger, 1.0, 64);
-      EXPECT_TRUE(h.engine().phrase().isActive());
+      EXPECT_TRUE(h.rising());
     }
     {
       // A first block of a playing transport plays its points: that host starts processing
@@ -225,7 +225,7 @@ TEST(ProcessorTrigger, WhatStartsTheSettlingBlockAndWhatPlaysInIt) {
       ProcessBlock block(64, kSample32);
       block.setPlaying(true);
       h.setPlain(block, kTrigger, 1.0, 64);
-      EXPECT_TRUE(h.engine().phrase().isActive());
+      EXPECT_TRUE(h.rising());
     }
   }
   // Notes are never the host's: a note in the first block plays.
@@ -235,7 +235,7 @@ TEST(ProcessorTrigger, WhatStartsTheSettlingBlockAndWhatPlaysInIt) {
   ProcessBlock block(64, kSample32);
   block.events.add(host::noteOnEvent(0, 64, 1.0f));
   h.process(block);
-  EXPECT_TRUE(h.engine().phrase().isActive());
+  EXPECT_TRUE(h.rising());
 }
 
 TEST(HostApplyWatch, TellsTheBlocksThatApplyTheHostsProject) {
@@ -297,13 +297,13 @@ TEST(ProcessorTrigger, MovingAStoppedPlayheadAppliesTheLaneAndStartsNothing) {
     block.context.projectTimeSamples = 5 * 48000;  // a lane that holds 1 there
     for (int b = 0; b < 3; ++b) {
       h.setPlain(block, kTrigger, 1.0, 64);
-      EXPECT_FALSE(h.engine().phrase().isActive()) << "block " << b;
+      EXPECT_FALSE(h.rising()) << "block " << b;
     }
     // Where the lane goes back to 0 and up again, it plays: a stopped playhead does not move.
     h.setPlain(block, kTrigger, 0.0, 64);
-    EXPECT_EQ(h.engine().phrase().isActive(), version == 1) << "the first release's rule starts on every change";
+    EXPECT_EQ(h.rising(), version == 1) << "the first release's rule starts on every change";
     h.setPlain(block, kTrigger, 1.0, 64);
-    EXPECT_TRUE(h.engine().phrase().isActive());
+    EXPECT_TRUE(h.rising());
   }
   // A playing transport that jumps (a loop) plays what its lane holds there.
   ProcessorHarness h = harnessOfVersion(2);
@@ -313,7 +313,7 @@ TEST(ProcessorTrigger, MovingAStoppedPlayheadAppliesTheLaneAndStartsNothing) {
   h.setPlain(block, kTrigger, 0.0, 64);
   block.context.projectTimeSamples = 0;
   h.setPlain(block, kTrigger, 1.0, 64);
-  EXPECT_TRUE(h.engine().phrase().isActive());
+  EXPECT_TRUE(h.rising());
 }
 
 }  // namespace

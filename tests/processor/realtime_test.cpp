@@ -82,7 +82,7 @@ TEST_P(RealTime, ProcessAllocatesNothingAcrossVariedBlocks) {
     AllocationScope scope;
     h.process(block);
     allocations += scope.count();
-    if (h.engine().phrase().isActive()) ++phrases;
+    if (h.rising()) ++phrases;
   }
   EXPECT_EQ(allocations, 0u);
   EXPECT_GT(phrases, 50) << "the run should spend time inside phrases";
@@ -93,11 +93,11 @@ TEST_P(RealTime, PhraseStartsWithDelayLinesAllocateNothing) {
   // At the highest rate the phrase start clears the longest delay lines.
   ProcessorHarness h({}, 384000.0, GetParam());
   ProcessBlock block(512, GetParam());
-  ASSERT_TRUE(h.engine().echo().hasLines());
+  ASSERT_EQ(h.processor().getTailSamples(), 24u * 384000u) << "set up at the highest rate";
   AllocationScope scope;
   for (int n = 0; n < 8; ++n) h.trigger(block, 512);
   EXPECT_EQ(scope.count(), 0u);
-  EXPECT_TRUE(h.engine().phrase().isActive());
+  EXPECT_TRUE(h.rising());
 }
 
 TEST_P(RealTime, LoudFullSoundAllocatesNothing) {
