@@ -49,9 +49,6 @@ class Processor : public sdk::AudioEffect {
   /// 24 seconds of echo and reverb.
   Steinberg::uint32 PLUGIN_API getTailSamples() override;
 
-  /// The engine, for tests and tools to ask what it sounds.
-  const Engine& engine() const { return engine_; }
-
  private:
   template <typename Sample>
   void renderBlock(Steinberg::Vst::ProcessData& data, Sample** channels);

@@ -1,9 +1,11 @@
 // Soak: one processor per sample rate and sample size, driven for a long stretch of audio by a
-// careless random host (random_host.h). Every block is checked: every output sample finite and
+// careless random host (random_host.h), and judged by what a host sees of it: the output audio
+// and the phrase position it reports. Every block is checked: every output sample finite and
 // strictly inside +-0.98, no allocation in process, the phrase position a fraction at the
-// block's last frame. After each stretch a kStopAll point must bring the engine back: its 12 ms
-// fade ends in exact silence, and after a second of blocks without events the engine is idle
-// with only finite state, and a plain note sounds again.
+// block's last frame. After each stretch a kStopAll point must bring the processor back: its
+// 12 ms fade ends in exact silence, which lasts through a second of blocks without events, the
+// last position reported then is 0, and a note sounds again through every layer and stage, so
+// that a NaN or infinity the stop left in one of them would silence it.
 //
 // Run time is bounded for the test command (about 10 to 20 s in a Release build). For a longer
 // manual soak, ASCENTRA_SOAK_SECONDS=<seconds> renders that many seconds of audio per case
@@ -18,12 +20,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
 
 #include "block_text.h"
 #include "params/number_text.h"
+#include "params/options.h"
 #include "processor/processor.h"
 #include "params/value_mapping.h"
 #include "random_host.h"
@@ -75,33 +79,16 @@ std::string hex(std::uint64_t v) {
   return text;
 }
 
-/// Blocks seen in each phrase state, read from the engine after each block of a stretch.
-struct StateCounts {
-  std::int64_t rising = 0;
-  std::int64_t releasing = 0;
-  std::int64_t fading = 0;
-  std::int64_t ringing = 0;
-  std::int64_t idle = 0;
+/// Stretch blocks by what the host sees at their end. The position tells a rising phrase from
+/// the rest; after the rise it is 0 and only the audio is left, which cannot tell a release, a
+/// stop's fade and a ringing tail apart, nor an idle engine from a tail that rings on silently
+/// (a bypass, an output turned down). Blocks without frames, output bus or reported position
+/// are not counted.
+struct BlockCounts {
+  std::int64_t rising = 0;    // position above 0
+  std::int64_t sounding = 0;  // position 0, some sample not 0: a release, a fade or a tail
+  std::int64_t silent = 0;    // position 0, every sample exactly 0
 };
-
-bool isIdle(const PhraseEnvelope& p) {
-  return !p.isActive() && !p.isReleasing() && p.tailFrames() <= 0.0 && p.envelope() < 1e-10;
-}
-
-/// The first stage of the engine that remembers a value that is not a finite number, or null. A
-/// NaN or infinity left in a filter, a phase or the phrase clock would survive a stop and spoil
-/// every later phrase.
-const char* firstNonFiniteStage(const Engine& e) {
-  if (!e.phrase().isFinite()) return "phrase envelope";
-  if (!e.gate().isFinite()) return "gate";
-  if (!e.filter().isFinite()) return "filter";
-  if (!e.noise().isFinite()) return "noise";
-  if (!e.tone().isFinite()) return "tone";
-  if (!e.texture().isFinite()) return "texture";
-  if (!e.output().isFinite()) return "output";
-  if (!e.reverb().isFinite()) return "reverb";
-  return nullptr;
-}
 
 /// Fills the frames the block will render with NaN, so that a frame left unwritten fails.
 void poisonOutputs(ProcessData& data) {
@@ -154,7 +141,7 @@ class SoakRun {
     while (frames < target) {
       if (auto result = processChecked("stretch", kNoSilence); !result) return result;
       frames += std::max(block.data().numSamples, 0);
-      countState();
+      countBlock();
       host.fillStretchBlock(block);
     }
     stretchFrames += frames;
@@ -162,9 +149,12 @@ class SoakRun {
   }
 
   /// A kStopAll point, then a second of blocks without points or events: from the last frame
-  /// of its 12 ms fade on the output must be exactly 0, and the engine must end idle with
-  /// finite state.
+  /// of its 12 ms fade on the output must be exactly 0, and the last phrase position reported
+  /// must be 0. That is all the host sees: it cannot tell an idle engine from one counting down
+  /// a silent tail, nor hear in silence a value that is not finite left in a stage; the probe
+  /// after the recovery plays through every stage to find that.
   ::testing::AssertionResult recover() {
+    lastPosition = std::numeric_limits<double>::quiet_NaN();  // none reported yet
     const std::int32_t offset = host.fillStopBlock(block);
     const std::int32_t stopFrames = std::max(block.data().numSamples, 0);
     // Frames from the start of the current block to the first silent frame.
@@ -180,31 +170,53 @@ class SoakRun {
       untilSilent -= frames;
       quietFrames += frames;
     }
-    const PhraseEnvelope& p = processor->engine().phrase();
-    if (!isIdle(p) || p.envelope() != 0.0) {
-      return failure("recovery") << "not idle a second after stop all: active " << p.isActive() << ", releasing "
-                                 << p.isReleasing() << ", tail " << p.tailFrames() << ", envelope " << p.envelope();
-    }
-    if (const char* stage = firstNonFiniteStage(processor->engine())) {
-      return failure("recovery") << "non-finite " << stage;
+    if (lastPosition != 0.0) {
+      return failure("recovery") << "phrase position " << lastPosition << " a second after stop all";
     }
     return ::testing::AssertionSuccess();
   }
 
-  /// After a recovery a plain note must sound: every sound parameter set to a loud, open noise
-  /// and a note-on; after 50 ms the output must be well above silence.
+  /// After a recovery a note must sound through every stage: one note per noise colour (pink
+  /// reads its rows, air its highpass), each with every sound parameter set to a moderate, open
+  /// mix of all three layers, the gate, echo and reverb; after 50 ms of each the output must be
+  /// well above silence (the reverb has come back by then, the echo only at fast tempos). A
+  /// value that is not finite left anywhere on the way reaches the output: as a sample that is
+  /// not finite, or, as the output stage turns those into 0 and its DC blocker keeps them, as
+  /// silence. A new phrase clears the echo and reverb lines and restarts the gate's and the
+  /// phrase's clocks, so what a stop left there never reaches it.
   ::testing::AssertionResult probe() {
+    for (const NoiseType colour : {kNoisePink, kNoiseAir}) {
+      if (auto result = probeNote(colour); !result) return result;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  double peak() const { return peakOutput; }
+  double stretchSeconds() const { return static_cast<double>(stretchFrames) / rate; }
+  std::int64_t blocks() const { return blockIndex; }
+  const BlockCounts& counts() const { return blockCounts; }
+
+ private:
+  static constexpr std::int64_t kNoSilence = std::int64_t{1} << 40;
+
+  ::testing::AssertionResult probeNote(NoiseType colour) {
     constexpr std::int32_t kProbeBlock = 256;
     RandomHost::resetShape(block);
     block.setNumSamples(kProbeBlock);
+    // Tone and texture are not computed at an inaudible level, so both sound here: a supersaw
+    // chord plays all nine of the tone's oscillators, the metallic texture its modulators too.
+    const double noiseType = colour;
     const struct {
       ParamId id;
       double plain;
-    } settings[] = {{kTiming, 1},       {kFreeDuration, 60}, {kMotionCurve, 1},   {kLowLevel, 0},
-                    {kMidiMode, 0},     {kNoiseType, 0},     {kNoiseLevel, 100},  {kToneLevel, 0},
-                    {kFxLevel, 0},      {kFilterStart, 18000}, {kFilterEnd, 18000}, {kResonance, 0},
-                    {kGateDepth, 0},    {kDrive, 0},         {kStereoWidth, 100}, {kEchoMix, 0},
-                    {kReverbMix, 0},    {kOutput, 0},        {kBypass, 0},        {kDirection, 0}};
+    } settings[] = {{kTiming, 1},               {kFreeDuration, 60},        {kMotionCurve, 1},
+                    {kLowLevel, 0},             {kMidiMode, 0},             {kDirection, 0},
+                    {kNoiseType, noiseType},    {kNoiseLevel, 50},          {kToneType, kToneSupersaw},
+                    {kChord, kChordMinor},      {kToneLevel, 50},           {kFxType, kFxMetallic},
+                    {kFxLevel, 50},             {kFilterStart, 18000},      {kFilterEnd, 18000},
+                    {kResonance, 0},            {kGateDepth, 40},           {kDrive, 0},
+                    {kStereoWidth, 100},        {kEchoMix, 30},             {kReverbMix, 30},
+                    {kOutput, 0},               {kBypass, 0}};
     for (const auto& s : settings) block.inputChanges.addQueue(s.id)->add(0, plainToNormalized(s.id, s.plain));
     block.events.add(host::noteOnEvent(0, 60, 1.0f));
 
@@ -217,18 +229,14 @@ class SoakRun {
       }
       RandomHost::resetShape(block);
     }
-    // Uniform white noise at half scale through an open filter and a plain tanh.
-    if (!(peak > 0.1)) return failure("probe") << "a note after the recovery stays silent (peak " << peak << ")";
+    // Three layers at half level, the gate at least 60 % open, through an open filter and a
+    // plain tanh, with the reverb's first returns: about 0.2 to 0.5 over many seeds.
+    if (!(peak > 0.1)) {
+      return failure("probe") << "a note after the recovery stays silent with " << kNoiseTypeOptions[colour]
+                              << " noise (peak " << peak << ")";
+    }
     return ::testing::AssertionSuccess();
   }
-
-  double peak() const { return peakOutput; }
-  double stretchSeconds() const { return static_cast<double>(stretchFrames) / rate; }
-  std::int64_t blocks() const { return blockIndex; }
-  const StateCounts& states() const { return counts; }
-
- private:
-  static constexpr std::int64_t kNoSilence = std::int64_t{1} << 40;
 
   ::testing::AssertionResult failure(const char* phase) {
     return ::testing::AssertionFailure() << "stretch " << stretchIndex << ", block " << blockIndex << " (" << phase
@@ -277,21 +285,25 @@ class SoakRun {
       if (!(position->value >= 0.0 && position->value <= 1.0)) {
         return failure(phase) << "phrase position " << position->value;
       }
+      lastPosition = position->value;
     }
     return ::testing::AssertionSuccess();
   }
 
-  void countState() {
-    const PhraseEnvelope& p = processor->engine().phrase();
-    if (p.isActive()) {
-      ++counts.rising;
-    } else if (p.isReleasing()) {
-      ++(p.isFading() ? counts.fading : counts.releasing);
-    } else if (isIdle(p)) {
-      ++counts.idle;
-    } else {
-      ++counts.ringing;
+  void countBlock() {
+    const ProcessData& data = block.data();
+    const bool writing = data.numOutputs >= 1 && data.outputs != nullptr;
+    const std::optional<ReportedPoint> position = block.reportedPhrasePosition();
+    if (data.numSamples < 1 || !writing || !position) return;
+    if (position->value > 0.0) {
+      ++blockCounts.rising;
+      return;
     }
+    bool sounding = false;
+    for (std::int32_t i = 0; i < data.numSamples && !sounding; ++i) {
+      sounding = block.sample(0, i) != 0.0 || block.sample(1, i) != 0.0;
+    }
+    ++(sounding ? blockCounts.sounding : blockCounts.silent);
   }
 
   double rate;
@@ -304,7 +316,8 @@ class SoakRun {
   std::int64_t blockIndex = 0;
   std::int64_t stretchFrames = 0;
   double peakOutput = 0.0;
-  StateCounts counts;
+  double lastPosition = 0.0;  // the last phrase position reported
+  BlockCounts blockCounts;
 };
 
 class Soak : public ::testing::TestWithParam<SoakCase> {};
@@ -334,19 +347,18 @@ TEST_P(Soak, RandomHostNeverBreaksTheEngine) {
   }
   run.tearDown();
 
-  const StateCounts& s = run.states();
-  std::printf("soak %g Hz %d-bit: %.1f s of audio in %lld blocks, peak %.6f; blocks rising %lld, releasing %lld, "
-              "fading %lld, ringing %lld, idle %lld\n",
+  const BlockCounts& s = run.counts();
+  std::printf("soak %g Hz %d-bit: %.1f s of audio in %lld blocks, peak %.6f; blocks rising %lld, sounding after "
+              "a phrase %lld, silent %lld\n",
               c.sampleRate, c.sampleSize == kSample32 ? 32 : 64, run.stretchSeconds(),
               static_cast<long long>(run.blocks()), run.peak(), static_cast<long long>(s.rising),
-              static_cast<long long>(s.releasing), static_cast<long long>(s.fading),
-              static_cast<long long>(s.ringing), static_cast<long long>(s.idle));
-  // The run must have gone through every phrase state (a ringing tail follows only a normal
-  // release run to its end) and driven the clipper hard, or it proved little.
+              static_cast<long long>(s.sounding), static_cast<long long>(s.silent));
+  // The run must have risen, sounded on after phrases and fallen silent, and driven the clipper
+  // hard, or it proved little. The host's view cannot show which of a release, a fade or a tail
+  // sounded, nor that the engine was idle rather than ringing on silently.
   EXPECT_GT(s.rising, 0);
-  EXPECT_GT(s.fading, 0);
-  EXPECT_GT(s.ringing, 0);
-  EXPECT_GT(s.idle, 0);
+  EXPECT_GT(s.sounding, 0);
+  EXPECT_GT(s.silent, 0);
   EXPECT_GT(run.peak(), 0.9);
 }
 
