@@ -227,7 +227,13 @@ void RandomHost::writeContextState(ProcessBlock& block) const {
 }
 
 void RandomHost::updateContext(ProcessBlock& block, bool transportMayChange) {
-  if (rng.chance(0.03)) contextPresent = rng.chance(0.8);
+  // While the transport holds still the context stays as it is too: one coming back could show
+  // a stop that happened while it was away. The draws are made all the same, so that a seed
+  // plays the same blocks.
+  if (rng.chance(0.03)) {
+    const bool present = rng.chance(0.8);
+    if (transportMayChange) contextPresent = present;
+  }
   if (rng.chance(0.08)) {
     // The tempo field keeps its value when the flag is off: it must not be read then.
     tempoValid = rng.chance(0.85);

@@ -42,7 +42,8 @@ class RandomHost {
   /// context is left as it was, so the transport does not change. Returns the stop's offset.
   std::int32_t fillStopBlock(ProcessBlock& block);
   /// A block of random size with no points and no events. Tempo and time signature may change;
-  /// the transport only when `transportMayChange`.
+  /// the transport, and whether the block has a process context at all, only when
+  /// `transportMayChange`.
   void fillQuietBlock(ProcessBlock& block, bool transportMayChange);
 
  private:

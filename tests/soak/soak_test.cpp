@@ -53,11 +53,12 @@ void PrintTo(const SoakCase& c, std::ostream* out) {
   *out << c.sampleRate << " Hz, " << (c.sampleSize == kSample32 ? 32 : 64) << "-bit, " << c.seconds << " s";
 }
 
-// Fewer seconds at the higher rates: the cost is per frame.
+// Fewer seconds at the higher rates: the cost is per frame. At 384 kHz ten seconds were too
+// few for the loud stretches to reach the clipper at every seed.
 const SoakCase kCases[] = {
     {8000.0, kSample32, 400.0}, {8000.0, kSample64, 400.0},  {44100.0, kSample32, 80.0},
     {44100.0, kSample64, 80.0}, {96000.0, kSample32, 40.0},  {96000.0, kSample64, 40.0},
-    {384000.0, kSample32, 10.0}, {384000.0, kSample64, 10.0},
+    {384000.0, kSample32, 20.0}, {384000.0, kSample64, 20.0},
 };
 
 double environmentNumber(const char* name, double fallback) {
