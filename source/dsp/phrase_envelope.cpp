@@ -59,6 +59,11 @@ void PhraseEnvelope::releaseNote(const ParamValues& plain, std::int32_t pitch, s
 void PhraseEnvelope::fastStop() { beginRelease(kFastStopSeconds * sampleRate_, true); }
 
 void PhraseEnvelope::beginRelease(double samples, bool fast) {
+  // From the rise the ramp falls from the rise's last target. After it, in a release, a tail or
+  // a fade, it falls from the envelope as it is, and a fade started again falls from the output
+  // fade as it is: a stop must never bring the sound back up.
+  releaseFrom_ = active_ ? ampTarget_ : envelope_;
+  fadeFrom_ = outputFade_;
   fastRelease_ = fast;
   active_ = false;
   releasing_ = true;
@@ -71,9 +76,9 @@ EnvelopeStep PhraseEnvelope::stepAfterRise() {
     // Ramps from the level of the last rising frame down to 0; motion holds where the rise left it.
     double ratio = releaseCountdown_ / releaseTotal_;
     if (!(ratio > 0.0)) ratio = 0.0;
-    const double target = ampTarget_ * ratio;
+    const double target = releaseFrom_ * ratio;
     releaseCountdown_ -= 1.0;
-    if (fastRelease_) outputFade_ = ratio;
+    if (fastRelease_) outputFade_ = fadeFrom_ * ratio;
     if (releaseCountdown_ <= 0.0) {
       releasing_ = false;
       if (fastRelease_) {
@@ -107,8 +112,8 @@ void PhraseEnvelope::endPhrase(const ParamValues& plain) {
 }
 
 bool PhraseEnvelope::isFinite() const {
-  for (double v : {elapsed_, length_, motion_, velocity_, ampTarget_, envelope_, releaseCountdown_, releaseTotal_,
-                   outputFade_, tailCounter_}) {
+  for (double v : {elapsed_, length_, motion_, velocity_, ampTarget_, releaseFrom_, fadeFrom_, envelope_,
+                   releaseCountdown_, releaseTotal_, outputFade_, tailCounter_}) {
     if (!std::isfinite(v)) return false;
   }
   return true;

@@ -81,7 +81,8 @@ class PhraseEnvelope {
              double velocity);
   /// A note-off: in NOTE GATE mode, releases the phrase that the same note started.
   void releaseNote(const ParamValues& plain, std::int32_t pitch, std::int32_t noteId);
-  /// Fades everything out over 12 ms, replacing any release or tail in progress.
+  /// Fades everything out over 12 ms, replacing any release, tail or fade in progress, from the
+  /// level that sounds now.
   void fastStop();
 
   /// The envelope of a frame: motion, target, the release ramps and the tail decay. Inline: the
@@ -160,6 +161,8 @@ class PhraseEnvelope {
   double motion_ = 0.0;
   double velocity_ = 1.0;
   double ampTarget_ = 0.0;
+  double releaseFrom_ = 0.0;  // the level the release ramp falls from
+  double fadeFrom_ = 1.0;     // the output fade a fast release falls from
   double envelope_ = 0.0;
   double releaseCountdown_ = 0.0;  // frames
   double releaseTotal_ = 1.0;      // frames

@@ -349,6 +349,53 @@ TEST(PhraseStop, StopAllFadesWhateverItsValueAndOnlyWhenSounding) {
   EXPECT_NEAR(h.phrase().releaseFramesLeft(), 576.0 - 100.0, 1e-9);
 }
 
+// Whatever a stop meets, the layers' envelope and the output fade only fall from the level that
+// sounds: a stop in a release or a ringing tail once let the layers swell back toward the rise's
+// last level, and a second stop put the output fade back to full, a burst and a click.
+TEST(PhraseStop, AStopNeverBringsTheSoundBackUp) {
+  enum class Stop { stopAll, transport };
+  struct Case {
+    const char* name;
+    std::int64_t framesBeforeStop;  // after the trigger of a 0.25 s phrase with a 0.1 s TAIL release
+    Stop stop;
+    bool stopTwice;  // a Stop all 200 frames before the stop under test
+  };
+  // The phrase rises for 12000 frames and releases for 4800, then rings.
+  const Case cases[] = {
+      {"stop all in the release", 12000 + 2400, Stop::stopAll, false},
+      {"transport stop in the release", 12000 + 2400, Stop::transport, false},
+      {"stop all in the ringing tail", 12000 + 4800 + 960, Stop::stopAll, false},
+      {"transport stop in the ringing tail", 12000 + 4800 + 960, Stop::transport, false},
+      {"transport stop in a stop's fade", 6000, Stop::transport, true},
+      {"stop all in a stop's fade", 6000, Stop::stopAll, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineHarness h({{kTiming, 1}, {kFreeDuration, 0.25}, {kEnding, 1}, {kRelease, 0.1}});
+    h.setTransport(0.0, 4.0, true);
+    h.trigger(c.framesBeforeStop - (c.stopTwice ? 200 : 0));
+    if (c.stopTwice) h.setPlain(kStopAll, 1.0, 200);
+    ASSERT_TRUE(h.engine().isSounding());
+    double envelope = h.phrase().envelope();
+    double fade = h.phrase().outputFade();
+    ASSERT_GT(fade, 0.0);
+    if (c.stop == Stop::stopAll) {
+      h.engine().setParameter(kStopAll, 1.0);
+    } else {
+      h.setTransport(0.0, 4.0, false);
+    }
+    for (int n = 0; n < 1000; ++n) {
+      h.advance(1);
+      ASSERT_LE(h.phrase().envelope(), envelope) << "frame " << n;
+      ASSERT_LE(h.phrase().outputFade(), fade) << "frame " << n;
+      envelope = h.phrase().envelope();
+      fade = h.phrase().outputFade();
+    }
+    EXPECT_EQ(fade, 0.0);
+    EXPECT_FALSE(h.engine().isSounding());
+  }
+}
+
 TEST(PhraseStop, TheStopButtonFadesWhereItIsPressed) {
   EngineHarness h({{kTiming, 1}, {kFreeDuration, 8}});
   const auto stopButton = [&](double value) {
