@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <optional>
 
 #include "processor/processor.h"
 #include "sdk/class_ids.h"
@@ -27,48 +26,34 @@ std::u16string toU16(const String128 text) {
 ProcessSetup setupAt(double rate, int32 sampleSize = kSample32) { return {kRealtime, sampleSize, 512, rate}; }
 
 // Seconds timing with an 8 s phrase: the reported position counts the frames at the set-up rate.
+constexpr PlainSetting kSecondsSound[] = {{kTiming, 1}, {kFreeDuration, 8}};
 constexpr double kPhraseSeconds = 8.0;
 
-/// The position a phrase of the seconds sound reports after one triggered block of `frames` at
-/// the processor's current rate.
-double positionAfterTrigger(Processor& p, std::int32_t frames, std::int32_t sampleSize = kSample32) {
-  std::array<double, kParamCount> values = normalizedSettings({{kTiming, 1}, {kFreeDuration, kPhraseSeconds}});
-  EXPECT_EQ(loadState(p, stateBytes(values)), kResultOk);
-  p.setActive(true);
-  p.setProcessing(true);
+/// The position a phrase reports after one triggered block of `frames`.
+double positionAfterTrigger(ProcessorHarness& h, std::int32_t frames, std::int32_t sampleSize = kSample32) {
   ProcessBlock block(frames, sampleSize);
-  p.process(block.data());  // the host's first block, whose values are the host's
-  block.inputChanges.addQueue(kTrigger)->add(0, 1.0).add(0, 0.0);
-  block.outputChanges.clear();
-  p.process(block.data());
-  const std::optional<ReportedPoint> reported = block.reportedPhrasePosition();
-  return reported ? reported->value : -1.0;
+  h.trigger(block, frames);
+  return h.position();
 }
 
 TEST(ProcessorSetup, TheEngineRunsAtTheSetUpRate) {
   for (double rate : {8000.0, 44100.0, 384000.0}) {
     SCOPED_TRACE(rate);
-    IPtr<Processor> p = owned(new Processor());
-    ASSERT_EQ(p->initialize(nullptr), kResultOk);
-    ProcessSetup setup = setupAt(rate);
-    ASSERT_EQ(p->setupProcessing(setup), kResultOk);
-    EXPECT_NEAR(positionAfterTrigger(*p, 512), 512.0 / rate / kPhraseSeconds, 1e-12);
+    ProcessorHarness h(kSecondsSound, rate);
+    EXPECT_NEAR(positionAfterTrigger(h, 512), 512.0 / rate / kPhraseSeconds, 1e-12);
   }
 }
 
 TEST(ProcessorSetup, RejectsRatesOutsideTheRangeAndChangesNothing) {
-  IPtr<Processor> p = owned(new Processor());
-  ASSERT_EQ(p->initialize(nullptr), kResultOk);
-  ProcessSetup good = setupAt(48000.0);
-  ASSERT_EQ(p->setupProcessing(good), kResultOk);
+  ProcessorHarness h(kSecondsSound);  // set up at 48 kHz
   const double inf = std::numeric_limits<double>::infinity();
   for (double rate : {7999.0, 384000.5, 0.0, -48000.0, std::nan(""), inf, -inf}) {
     SCOPED_TRACE(rate);
     ProcessSetup bad = setupAt(rate);
-    EXPECT_EQ(p->setupProcessing(bad), kInvalidArgument);
-    EXPECT_EQ(p->getTailSamples(), 1152000u);
+    EXPECT_EQ(h.processor().setupProcessing(bad), kInvalidArgument);
+    EXPECT_EQ(h.processor().getTailSamples(), 1152000u);
   }
-  EXPECT_NEAR(positionAfterTrigger(*p, 512), 512.0 / 48000.0 / kPhraseSeconds, 1e-12) << "still at 48 kHz";
+  EXPECT_NEAR(positionAfterTrigger(h, 512), 512.0 / 48000.0 / kPhraseSeconds, 1e-12) << "still at 48 kHz";
 }
 
 TEST(ProcessorSetup, RefusedSetUpLeavesARunningPhraseAlone) {
@@ -117,19 +102,17 @@ TEST(ProcessorLifecycle, SetUpActivationAndStoppingSilenceTheEngine) {
 }
 
 TEST(ProcessorSetup, AcceptsThirtyTwoAndSixtyFourBitSamplesOnly) {
-  IPtr<Processor> p = owned(new Processor());
-  ASSERT_EQ(p->initialize(nullptr), kResultOk);
-  EXPECT_EQ(p->canProcessSampleSize(kSample32), kResultTrue);
-  EXPECT_EQ(p->canProcessSampleSize(kSample64), kResultTrue);
-  EXPECT_EQ(p->canProcessSampleSize(2), kResultFalse);
-  EXPECT_EQ(p->canProcessSampleSize(-1), kResultFalse);
+  ProcessorHarness h(kSecondsSound, 48000.0, kSample64);
+  Processor& p = h.processor();
+  EXPECT_EQ(p.canProcessSampleSize(kSample32), kResultTrue);
+  EXPECT_EQ(p.canProcessSampleSize(kSample64), kResultTrue);
+  EXPECT_EQ(p.canProcessSampleSize(2), kResultFalse);
+  EXPECT_EQ(p.canProcessSampleSize(-1), kResultFalse);
 
-  ProcessSetup good = setupAt(48000.0, kSample64);
-  ASSERT_EQ(p->setupProcessing(good), kResultOk);
   ProcessSetup bad = setupAt(8000.0, 2);
-  EXPECT_EQ(p->setupProcessing(bad), kResultFalse);
-  EXPECT_EQ(p->getTailSamples(), 1152000u) << "a refused set-up must keep the old one";
-  EXPECT_NEAR(positionAfterTrigger(*p, 512, kSample64), 512.0 / 48000.0 / kPhraseSeconds, 1e-12);
+  EXPECT_EQ(p.setupProcessing(bad), kResultFalse);
+  EXPECT_EQ(p.getTailSamples(), 1152000u) << "a refused set-up must keep the old one";
+  EXPECT_NEAR(positionAfterTrigger(h, 512, kSample64), 512.0 / 48000.0 / kPhraseSeconds, 1e-12);
 }
 
 TEST(ProcessorSetup, TailIsTwentyFourSeconds) {
